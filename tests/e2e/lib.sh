@@ -84,7 +84,7 @@ pause() { read -r -t "${1:-0.05}" -u "$pause_fd" _; }
 # The client's ticks so far (ticks.log, below).
 ticks() { stat -c %s "$work/game/ticks.log" 2>/dev/null || echo 0; }
 # The sizes of the case's logs: they change while the case moves.
-activity() { stat -c %s -- "$work"/*.log "$work"/*.out "$work/game/keys.log" 2>/dev/null; }
+activity() { stat -c %s -- "$work"/*.log "$work"/*.out "$trace" 2>/dev/null; }
 
 # Runs the command $@ until it succeeds (0), or until the case has stood
 # still or the client has ticked $still_ticks times (1).
@@ -133,7 +133,9 @@ bash "$src/tests/e2e/fresh_game.sh" "$src" "$build" "$work/game" > /dev/null ||
 [ -n "${DISPLAY:-}" ] || { echo "FAIL ($case_name): no DISPLAY; run under xvfb-run"; exit 1; }
 "$build/fixture_art_tool" "$work/game/pics" || { echo "FAIL ($case_name): no fixture art"; exit 1; }
 export ZIB_NO_DIALOGS=1
-printf 'patched=1\nserver=127.0.0.1\naccount=demo\npasswd=demo\nsavepass=1\nname=Demo\nserver_idx=0\n' \
+# The client keeps its trace (see the client script below).
+trace_settings='trace=1\ntrace_password=wevu\n'
+printf "patched=1\nserver=127.0.0.1\naccount=demo\npasswd=demo\nsavepass=1\nname=Demo\nserver_idx=0\n$trace_settings" \
   > "$work/game/client.cfg"
 
 # The server's own time limit, for a server that outlives its case (the case
@@ -229,26 +231,49 @@ seen() { [ "$(grep -cF -- "$1" "$work/client.out")" -ge "${2:-1}" ]; }
 said() { until_ok seen "$@" || fail "no message '$1' (x${2:-1})"; }
 logged() { wait_for "$1" "$work/server.log" || fail "the server did not log '$1'"; }
 
-# Two logs of a client script: keys.log, the keys the client has taken from
-# its buffer in play, one line each (a script's key hook sees every key
-# before the client acts on it); and ticks.log, the client's ticks, a byte
-# each: in play the client calls a script's auxbox hook in a pass once 100 ms
-# have gone by since the last call, so n ticks are at least n passes and n
-# tenths of a second. The ticks are the clock of what the client does in
-# play, slow when the machine is.
+# What the client did, in the order it did it: its trace (trace/zib.txt),
+# where it writes every line it sends ("... string=[LINE] len=N"), and where
+# a client script writes every key the client takes from its buffer in play,
+# a line "key N" each (a script's key hook sees every key before the client
+# acts on it). Which pass sent a line and which pass took a key is the order
+# of this one file: the answer to a press is what the client sent after it
+# took the key, never a line that an earlier step sent and that reaches the
+# server's log late. A second log of the script, ticks.log, holds the
+# client's ticks, a byte each: in play the client calls a script's auxbox
+# hook in a pass once 100 ms have gone by since the last call, so n ticks are
+# at least n passes and n tenths of a second. The ticks are the clock of what
+# the client does in play, slow when the machine is.
+trace="$work/game/trace/zib.txt"
+mkdir -p "$work/game/trace"
 cat > "$work/game/clientscripts/zz_key_log.lua" <<'LUA'
 if not add_hook then dofile("clientscripts/hooks.lua") end
 add_hook("auxbox_keypressed", "key_log", function(key)
-  local f = io.open("keys.log", "a")
-  if f then f:write(key, "\n") f:close() end
+  local f = io.open("trace/zib.txt", "a")
+  if f then f:write("key ", key, "\n") f:close() end
 end)
 add_hook("auxbox", "tick_log", function()
   local f = io.open("ticks.log", "a")
   if f then f:write(".") f:close() end
 end)
 LUA
-keys_taken() { cat "$work/game/keys.log" 2>/dev/null | wc -l; }
+keys_taken() { local n; n=$(grep -c '^key ' "$trace" 2>/dev/null); echo "${n:-0}"; }
 taken_at_least() { [ "$(keys_taken)" -ge "$1" ]; }
+# The line of the trace that records the client's key number $1 (0 when it
+# has taken none), and the trace's length.
+key_line() { awk -v n="$1" '/^key / && ++k == n { print NR; exit }' "$trace" 2>/dev/null; }
+trace_length() { local n; n=$(wc -l < "$trace" 2>/dev/null); echo "${n:-0}"; }
+# The lines the client sent after line $1 of its trace, one a line, but
+# those it sends by the clock (keep-alives, its figures, the open trade
+# list's partner) and its inventory requests: what a press or a click made,
+# or a step that followed it.
+sent_since() {
+  awk -v from="$1" 'NR > from && index($0, " string=[") {
+      line = substr($0, index($0, " string=[") + 9)
+      sub(/\] len=[0-9]+$/, "", line)
+      if (line ~ /^([+|]|x |\*\*?$)/) next
+      print line
+    }' "$trace" 2>/dev/null
+}
 # Waits until the client has taken $1 keys in all.
 wait_keys() { until_ok taken_at_least "$1"; }
 
@@ -308,18 +333,18 @@ answered() {
 }
 # Presses with the command $2... until the test $1 (a shell snippet) holds.
 # A press the client took without an answer (an action key is refused for a
-# moment after the last), and that sent the server nothing, is made again.
+# moment after the last), and after which it sent the server nothing, is
+# made again; a press after which it sent a line acted, and is waited on.
 # 1 when the client does not take a press, or refuses them for $still_secs.
 press_until() {
-  local test=$1 k lines since=$SECONDS
+  local test=$1 k since=$SECONDS
   shift
   while :; do
     k=$(keys_taken)
-    lines=$(client_lines)
     "$@"
     wait_keys $((k + 1)) || return 1
     answered eval "$test" && return 0
-    if [ "$(client_lines)" -gt "$lines" ]; then
+    if [ -n "$(sent_since "$(key_line $((k + 1)))")" ]; then
       until_ok eval "$test"
       return
     fi
@@ -330,16 +355,18 @@ press_until() {
 # Clicks button $3 (1 left, 3 right) at X Y until PATTERN ($4) shows in FILE
 # ($5): the button stays down while the client ticks twice, for the client
 # polls the buttons once a pass, and a click it did not answer is made again
-# (as a key in press_until).
+# (as a key in press_until). The client acts on a click when the button goes
+# up; what it sent before the second tick with the button down, a pass at
+# least after the one the click followed, is no answer to it.
 click_until() {
-  local lines since=$SECONDS
+  local from since=$SECONDS
   while :; do
-    lines=$(client_lines)
     xdotool mousemove "$1" "$2" mousedown "$3"
     wait_ticks 2
+    from=$(trace_length)
     xdotool mouseup "$3"
     answered has_line "$4" "$5" && return 0
-    if [ "$(client_lines)" -gt "$lines" ]; then
+    if [ -n "$(sent_since "$from")" ]; then
       wait_for "$4" "$5"
       return
     fi
@@ -409,13 +436,38 @@ last_move() {
   echo "$at"
 }
 
+# Whether the server has answered the last move line $1 it received (taken,
+# refused or set right): the server answers a move as it logs it.
+move_answered() {
+  awk -v l="recv[0]: $1" '
+    $0 == l { seen = 1; done = 0; next }
+    seen && /^(move|resync)\[0\]: / { done = 1; seen = 0 }
+    END { exit !done }' "$work/server.log"
+}
+# The line of the trace that records the client's last login: the lines of
+# this session follow it (a server that closed the last one answered none
+# of its last lines).
+session_line() { awk '/ string=\[C / { n = NR } END { print n + 0 }' "$trace" 2>/dev/null; }
+# Whether the server has answered every move the client sent in this
+# session, so that its log tells where the player stands and no answer is
+# still on its way.
+moves_settled() {
+  local m
+  m=$(sent_since "$(session_line)" | grep '^m ' | tail -1)
+  [ -z "$m" ] || move_answered "$m"
+}
+
 # Holds the arrow key NAME until the server has answered one more step
 # (taken or refused), then lets it go: how long the key stays down follows
-# the server's answer, not a guess. 1 when the case stands still first.
+# the server's answer, not a guess. The client reads held arrows from the
+# keyboard's state, not from its buffer, so no key of the trace marks them:
+# the steps before have had their answers first, and the next answer is this
+# key's. 1 when the case stands still first.
 answers() { grep -c "^move\[0\]: " "$work/server.log"; }
 answered_past() { [ "$(answers)" -gt "$1" ]; }
 step() {
   local before rc
+  until_ok moves_settled || return 1
   before=$(answers)
   xdotool keydown "$1"
   until_ok answered_past "$before"
@@ -426,13 +478,15 @@ step() {
 
 # Walks the player onto cell X Y a step at a time, choosing each step from
 # the server's last accepted move once the client has ticked twice after the
-# key was let go: a refused step is tried again and a step too many (a key
+# key was let go and the server has answered every move the client sent: a
+# refused step is tried again and a step too many (a key
 # let go late on a loaded machine) is walked back. 1 when ten steps in a row
 # bring the player no nearer than he has been. With no move and no level
 # logged yet, the player stands on the sample character's first cell, 5 5.
 walk_to() {
   local at ax ay key far best= stale=0
   while :; do
+    until_ok moves_settled || return 1
     at=$(last_move)
     at=${at:-5 5}
     [ "$at" = "$1 $2" ] && return 0
@@ -454,11 +508,23 @@ walk_to() {
   done
 }
 
-# Holds CTRL and the arrow key $1 until the server has had one more blow.
+# Whether every line starting with $1 that the client sent in this session
+# has reached the server's log: as many of the last of them as the client
+# sent (such a line can repeat), and so all before it.
+arrived() {
+  local l sent
+  sent=$(sent_since "$(session_line)")
+  l=$(grep -- "^$1" <<<"$sent" | tail -1)
+  [ -z "$l" ] || [ "$(grep -cxF -- "recv[0]: $l" "$work/server.log")" -ge "$(grep -cxF -- "$l" <<<"$sent")" ]
+}
+
+# Holds CTRL and the arrow key $1 until the server has had one more blow,
+# once it has had every blow the client struck before.
 blows() { grep -c "^recv\[0\]: a " "$work/server.log"; }
 blown_past() { [ "$(blows)" -gt "$1" ]; }
 strike() {
   local before rc
+  until_ok arrived "a " || return 1
   before=$(blows)
   xdotool keydown ctrl keydown "$1"
   until_ok blown_past "$before"

@@ -50,10 +50,12 @@ help_shown() { count "$shots" "$1" 568x505+0+0 '(30,34,60)'; }   # the help pict
 map_name() { count "$shots" "$1" 568x24+0+0 '(255,222,0)'; }     # the map viewer's level name
 moves() { grep -c "^recv\[0\]: m " "$work/server.log"; }
 moved_past() { [ "$(moves)" -gt "$1" ]; }
-# Holds UP until the server has a move more: the client polls held keys once
-# a pass, and a loaded machine makes a pass long.
+# Holds UP until the server has a move more, once it has had every move the
+# client sent before: the client polls held keys once a pass, and a loaded
+# machine makes a pass long.
 walk_up() {
   local before rc
+  until_ok arrived "m " || return 1
   before=$(moves)
   xdotool keydown Up
   until_ok moved_past "$before"
@@ -76,7 +78,7 @@ touch "$work/help_seen"
 wait_for "Viewing book" "$work/client.out" || fail "no book"
 shot_until book_over_help '[ "$(ink book_over_help)" -gt 500 ]' || fail "the book is not drawn over the help screen"
 [ "$(help_shown book_over_help)" -lt 1000 ] || fail "the help screen is drawn with the book"
-[ "$(moves)" = 0 ] || fail "moves before any arrow key"
+sent_since 0 | grep -q "^m " && fail "moves before any arrow key"
 xdotool key Escape
 shot_until after_book '[ "$(ink after_book)" = 0 ]' || fail "ESC did not close the book"
 [ "$(help_shown after_book)" -lt 1000 ] || fail "the help screen stayed after the book"
@@ -86,12 +88,12 @@ eventually seen "Viewing book" 2
 [ "$(grep -c "Viewing book" "$work/client.out")" = 2 ] || fail "no book over the map viewer"
 shot_until book_over_map '[ "$(ink book_over_map)" -gt 500 ]' || fail "the book is not drawn over the map viewer"
 [ "$(map_name book_over_map)" = 0 ] || fail "the map viewer is drawn with the book"
-walked=$(moves)
+from=$(trace_length)
 hold_key Up 3
 xdotool key Escape
 shot_until after_map_book '[ "$(ink after_map_book)" = 0 ]' || fail "ESC did not close the second book"
 [ "$(map_name after_map_book)" = 0 ] || fail "the map viewer stayed after the book"
-[ "$(moves)" = "$walked" ] || fail "the arrows walked under the book"
+sent_since "$from" | grep -q '^m ' && fail "the arrows walked under the book"
 walk_up || fail "the arrows do not walk after the second book"
 # The same account a second time while the first is playing.
 (cd "$work/game" && exec ./zib -s < /dev/null) > "$work/second.out" 2>&1 &

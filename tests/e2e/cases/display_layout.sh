@@ -8,7 +8,7 @@ shots_as e2e-display-layout
 end_client() { kill -INT "$client_pid"; wait "$client_pid"; client_pid=; wait "$server_pid" 2>/dev/null; server_pid=; }
 # Each session starts from the same settings: the client rewrites them on leaving.
 set_res() {
-  printf 'patched=1\nserver=127.0.0.1\naccount=demo\npasswd=demo\nsavepass=1\nname=Demo\nserver_idx=0\n' \
+  printf "patched=1\nserver=127.0.0.1\naccount=demo\npasswd=demo\nsavepass=1\nname=Demo\nserver_idx=0\n$trace_settings" \
     > "$work/game/client.cfg"
   printf 'res_x=%s\nres_y=%s\n' "$1" "$2" >> "$work/game/client.cfg"
 }

@@ -3,7 +3,7 @@
 # title, menu, the login form typed into, then play. Screenshots of the
 # root window are kept in the build tree.
 shots_as e2e-intro-and-frame
-printf 'patched=1\nserver=127.0.0.1\nname=Demo\nserver_idx=0\nres_x=800\nres_y=600\n' \
+printf "patched=1\nserver=127.0.0.1\nname=Demo\nserver_idx=0\nres_x=800\nres_y=600\n$trace_settings" \
   > "$work/game/client.cfg"
 start_server
 colours() { /usr/bin/convert "$shots/$1.png" -format %k info:; }

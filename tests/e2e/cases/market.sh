@@ -312,7 +312,7 @@ strike Left || fail "no blow at Hobb"; said "Hobb will not fight you."
 walk_to 5 11 || fail "could not walk to Wenna"
 until_shown "Banker: What would you like to bank?" mod_key shift b
 send_keys '/draught\n'; said "You banked the"
-send_keys '\033'; said "Search cancelled."
+send_keys '\033'; said "Search cancelled." 2
 send_keys '\033'; said "Finished!" 2
 logged "^trade\[0\]: 193 1 161 0 1 0$"
 # The kiln fires the gem into a charm, and says what a second one lacks.

@@ -269,13 +269,13 @@ wait_for "^goblin\[0\]: holds at" "$work/server.log" || fail "the goblin did not
 read -r gx gy <<<"$(sed -n 's/^goblin\[0\]: holds at \([0-9]*\) \([0-9]*\)$/\1 \2/p' "$work/server.log" | tail -1)"
 walk_to $((gx - 1)) "$gy" || fail "could not step up to the goblin"
 struck() { grep -q "^fight\[0\]: goblin takes" "$work/server.log"; }
-# The server's answers to blows, hit or miss.
-blow_answers() { grep -c "^send\[0\]: A " "$work/server.log"; }
-blows_answered() { [ "$(blow_answers)" -gt "$1" ]; }
+# The server's answer to the last blow it had, hit or miss.
+blow_answered() {
+  awk '/^recv\[0\]: a / { done = 0 } /^send\[0\]: A / { done = 1 } END { exit !done }' "$work/server.log"
+}
 for ((i = 0; i < 10; i++)); do
-  n=$(blow_answers)
   strike Right || fail "no blow at the goblin"
-  eventually blows_answered "$n" || fail "the server did not answer the blow"
+  eventually blow_answered || fail "the server did not answer the blow"
   struck && break
 done
 struck || fail "no blow at the goblin"
