@@ -37,9 +37,10 @@ set_cfg() {
 # the second logs it in again, the third (a wrong password) must fail even
 # though the log of an earlier run shows a login. The sample password is
 # saved for the login form after a logout (savepass), also in a folder an
-# older run left without it; the player's own password is left unsaved.
+# older run left without it; the player's own password is left unsaved, also
+# one that starts with the sample's.
 expect=(0 0 1 0)
-passwords=(demo demo wrong demo)
+passwords=(demo demo demon demo)
 savepass=(1 1 "" 1)
 keymap="$tree/game/dat/keymap.cfg"
 for i in "${!expect[@]}"; do

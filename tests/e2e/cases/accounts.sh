@@ -28,6 +28,8 @@ create_as() {
 server_args=()
 set_login demo wrong Demo;    check 1 "Incorrect account login!" "$plain" -s
 set_login demo demo Nobody;   check 1 "Character not found!" "$plain" -s
+# An existing character's name may be longer than a new one's.
+set_login demo demo Nobodyinparticular; check 1 "Character not found!" "$plain" -s
 set_login demo demo Stranger; check 1 "Requested character not linked to this account!" "$plain" -s
 set_login banned pw Exile;    check 1 "You have been banned!" "$plain" -s
 set_login demo demo Demo;     check 0 "New character name exists!" "$(create_as Demo)" -c

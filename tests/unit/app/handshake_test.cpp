@@ -50,9 +50,22 @@ struct HandshakeTest : ::testing::Test {
 }  // namespace
 
 TEST_F(HandshakeTest, FullLoginFillsTheCharacterAndReports) {
+  // A pushed table of as many skills as a character holds; the login's
+  // lists give skill i the value i + 1 and a bonus of a half.
+  std::string table, skill_list, bonus_list;
+  for (int i = 0; i < SC_MAX_SKILLS; ++i) {
+    table += format_str("S%d\ts\tstrength\n", i);
+    skill_list += format_str("%d:", i + 1);
+    bonus_list += "0.5:";
+  }
+  TempDir::write("dat/skills.txt", table);
+  sc.load();
+  std::vector<std::string> replies = login_replies(words(61, "0.0.0.0"));
+  replies[6] = skill_list;
+  replies[7] = bonus_list;
   LoopbackServer s;
   s.send_raw_ack();
-  queue_replies(s, words(61, "0.0.0.0"));
+  for (const std::string& r : replies) s.send(r);
   me.item_binds[5] = Item(99);
   for (int32_t& b : me.spell_binds) b = 77;
   ASSERT_EQ(login(), LOGIN_OK);
@@ -78,6 +91,14 @@ TEST_F(HandshakeTest, FullLoginFillsTheCharacterAndReports) {
   EXPECT_EQ(me.spell_binds[2], 6);
   EXPECT_EQ(me.spell_binds[3], 77);     // short line: the rest unchanged
   EXPECT_EQ(me.spells, (std::vector<int>{3, 7}));
+  EXPECT_FLOAT_EQ(me.skills[SC_MAX_SKILLS - 1], SC_MAX_SKILLS);
+  EXPECT_FLOAT_EQ(me.skill_bonuses[SC_MAX_SKILLS - 1], 0.5f);
+  // The next session's character starts without any of them.
+  me.reset();
+  for (int i = 0; i < SC_MAX_SKILLS; ++i) {
+    EXPECT_FLOAT_EQ(me.skills[i], 0.0f) << i;
+    EXPECT_FLOAT_EQ(me.skill_bonuses[i], 0.0f) << i;
+  }
 }
 
 // Fewer than 60 hotkey items leave the slots; the known spells end at the

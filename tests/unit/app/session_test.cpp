@@ -144,7 +144,8 @@ TEST_F(SessionTest, SignalRaisesTheQuitRequest) {
 // A new session starts clean but keeps what is the player's rather than the
 // last server's: the whisper partners, the key bindings, the typed lines, the
 // message log (opened on its newest line), the crosshair switch, the music
-// volume and the program's name. The last server's unhandled grouped parts,
+// volume and the program's name; the moon's phase stays until the server
+// next tells the time. The last server's unhandled grouped parts,
 // the stats picked for a level never taken and the damage figures go.
 TEST_F(SessionTest, ResetSessionKeepsOnlyWhatOutlivesASession) {
   keymap.load();
@@ -169,6 +170,7 @@ TEST_F(SessionTest, ResetSessionKeepsOnlyWhatOutlivesASession) {
   target_id = 8;
   quick_cast_spell = "zap";
   d.scroll_offset = 32;
+  app.process_pkt("t 600 3");
   app.reset_session();
   EXPECT_EQ(app.session.xfer_failures, 0);
   EXPECT_EQ(app.session.logged_in, 0);
@@ -189,6 +191,7 @@ TEST_F(SessionTest, ResetSessionKeepsOnlyWhatOutlivesASession) {
   EXPECT_EQ(target_id, -1);
   EXPECT_EQ(quick_cast_spell, "");
   EXPECT_EQ(d.scroll_offset, 0);
+  EXPECT_EQ(moon_phase, 3);
   keymap.load();
   crosshair = false;
 }

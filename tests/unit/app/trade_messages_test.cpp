@@ -223,8 +223,8 @@ TEST_F(TradeMessages, Crafting) {
   gc_interface_mode = MODE_NORMAL;
   temp_list.clear();
   d.messages.clear();
-  app.process_pkt("Cm 6 181");
-  EXPECT_EQ(app.session.craft_request_id, 6);
+  app.process_pkt("Cm 16 181");  // the offer's number is decimal
+  EXPECT_EQ(app.session.craft_request_id, 16);
   EXPECT_TRUE(has_message("You have the skill but not the resources to make something."));
   EXPECT_EQ(gc_interface_mode, MODE_NORMAL);
   temp_list.add(Item(SWORD), 1, 0, true);

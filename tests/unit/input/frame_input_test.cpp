@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/globals.h"
@@ -616,6 +617,19 @@ struct PlayPassTest : FrameInputTest {
       for (int x = 35; x < 49; ++x) n += getpixel(d.panel_bitmap, x, y) == makecol(102, 255, 102);
     return n;
   }
+  // The first and last columns of the queued spell's yellow line, 30 pixels
+  // down the screen; -1 when it is not drawn.
+  static std::pair<int, int> queued_spell_columns() {
+    const int yellow = makecol(255, 222, 0);
+    int first = -1, last = -1;
+    for (int y = 30; y < 38; ++y)
+      for (int x = 0; x < d.back_buffer->w; ++x)
+        if (getpixel(d.back_buffer, x, y) == yellow) {
+          if (first < 0 || x < first) first = x;
+          last = std::max(last, x);
+        }
+    return {first, last};
+  }
   // The input line's pixels.
   static std::vector<int> input_line() {
     std::vector<int> p;
@@ -1059,6 +1073,14 @@ TEST_F(PlayPassTest, MouseAndEditingKeys) {
          t.click_cell(2, 1, 2);
        },
        "$ 12 11 1 0 0 0"},
+      {"a right click with SHIFT held asks about the cell with SHIFT",
+       [](P& t) {
+         client_cfg.set_int("right_click_context", 1);
+         key[KEY_LSHIFT] = 1;
+         t.click_cell(2, 1, 2);
+         key[KEY_LSHIFT] = 0;
+       },
+       "$ 12 11 1 1 0 0"},
       {"the left button held on a creature beside attacks it", [](P& t) { t.click_cell(1, 0); },
        "a n 11 10 1 150 *"},
       {"the right button held casts the right button's spell there",
@@ -1116,10 +1138,13 @@ TEST_F(PlayPassTest, MouseAndEditingKeys) {
          t.cool_off();
        },
        "M 7 1"},
-      {"a second press during the cool-off queues its cast",
+      {"a second press during the cool-off queues its cast, named over the play window's centre",
        [](P& t) {
          t.shift_cast(2);
          t.shift_cast(2);
+         const auto [left, right] = queued_spell_columns();
+         EXPECT_GT(right - left, 100);
+         EXPECT_NEAR((left + right) / 2, CENTRE_X, 4);
          t.cool_off();
        },
        "M 7 1|M 7 1"},

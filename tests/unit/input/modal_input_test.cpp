@@ -439,13 +439,14 @@ TEST_F(ModalTest, PileCraftAndMaterialChoices) {
     temp_list.add(Item(BLADE), 1, 0, true);
     temp_list.first->c = 4000;
   }
-  // A recipe's ingredient is chosen in answer to the server's offer number 2.
+  // A recipe's ingredient is chosen in answer to the server's offer number
+  // 26, read and written in decimal.
   app.session.craft_ready = 1;
   items.add(Item(BLADE), 1, 0, false);
-  app.process_pkt("Ci 2 " + Item(HAT).str(false) + "^" + Item(BLADE).str(false) + ":");
+  app.process_pkt("Ci 26 " + Item(HAT).str(false) + "^" + Item(BLADE).str(false) + ":");
   ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_MAKE_CHOOSE_MAT);
   press(ENTER);
-  EXPECT_EQ(sent(), "ci " + Item(HAT).str(false) + " 2 " + Item(BLADE).str(false));
+  EXPECT_EQ(sent(), "ci " + Item(HAT).str(false) + " 26 " + Item(BLADE).str(false));
   temp_list.add(Item(BLADE), 1, 0, true);
   temp_list.first->c = 4000;
   // '=' is not a pick in the pile list.

@@ -128,8 +128,8 @@ TEST_F(MovementTest, StepsBumpsAndResyncs) {
       {"creature only turns", KEY_RIGHT, -1, -1, 11, 10, false, 10, "r 3", 10, 10, 3},
       {"three cells from the anchor still moves", KEY_UP, -1, -1, -1, 13, false, 10,
        "m 10 9 1 10 10 T", 10, 9, 1},
-      {"four cells from the anchor resyncs", KEY_UP, -1, -1, -1, 14, false, 10, "m 10 10 1 10 10",
-       10, 10, 1},
+      {"four cells from the anchor resyncs", KEY_UP, -1, -1, -1, 16, false, 12, "m 12 10 1 12 10",
+       12, 10, 1},
       {"west across the seam", KEY_LEFT, -1, -1, -1, 0, true, 0, "m 29 10 1 0 10 T", 29, 10, 7},
       {"east across the seam", KEY_RIGHT, -1, -1, -1, 29, true, 29, "m 0 10 1 29 10 T", 0, 10, 3},
       {"flying over the void", KEY_RIGHT, 11, 10, -1, 10, false, 10, "m 11 10 1 10 10 T", 11, 10, 3,
@@ -285,10 +285,14 @@ TEST_F(MovementTest, OneTokenUntilTheReplyAndPacedByTheReadyFlag) {
   pass_with({KEY_UP});
   EXPECT_EQ(lines(), "m 10 8 1 10 9 " + std::to_string(token));
 
-  // The reply clears it; the next step draws a new one.
+  // The reply clears it; the next step draws a new one. The time from the
+  // first step to the reply is the move latency a game master sees.
+  move_latency_ms = -1;
   refresh_packet("R " + encode_number(10) + " " + encode_number(8) + " " + encode_number(1) + " " +
                  std::to_string(token));
   EXPECT_EQ(app.session.pending_move_token, 0);
+  EXPECT_GE(move_latency_ms, 0);
+  EXPECT_LT(move_latency_ms, 5000);
 }
 
 TEST_F(MovementTest, ShipTurnsAndSailsOnlyOnWater) {
@@ -328,7 +332,8 @@ TEST_F(MovementTest, AttacksByMoving) {
     bool ready;
     const char* line_prefix;  // "" when nothing is sent
   } cases[] = {
-      {"CTRL and a direction strike", BLADE, {KEY_LCONTROL, KEY_RIGHT}, true, "a n 11 10 1 150 "},
+      {"CTRL and a direction strike", BLADE, {KEY_LCONTROL, KEY_RIGHT}, true,
+       "a n 11 10 1 150 1200 0 00000181|"},
       {"not while the attack is not ready", BLADE, {KEY_LCONTROL, KEY_RIGHT}, false, ""},
       {"a bow shoots instead", BOW, {KEY_LCONTROL, KEY_RIGHT}, true, "a r 11 10 1 150 "},
       {"ALT holds the attack back", BLADE, {KEY_LCONTROL, KEY_ALT, KEY_RIGHT}, true, ""},
@@ -344,6 +349,7 @@ TEST_F(MovementTest, AttacksByMoving) {
       me.ammo = Item(ARROWS);
     }
     app.session.attack_ready = c.ready;
+    app.session.action_timers[TIMER_MOVE] = fake_now - 1200 * 1000;  // the last step
     pass_with(c.keys);
     std::string got = lines();
     std::string want = c.line_prefix;

@@ -381,9 +381,11 @@ TEST_F(NormalKeysTest, FixedAndToggleKeys) {
       {"dead: ALT+F1", KEY_F1, 0, ALT, -1, 0, "^ d", "", MODE_NORMAL},
       {"alive: ALT+F1", KEY_F1, 0, ALT, -1, 10, "<none>", "", MODE_NORMAL},
       {"CTRL+F3", KEY_F3, 0, CTRL, -1, 10, "<none>", "Rage bar: on", MODE_NORMAL},
+      {"CTRL+stats", key_of(KA_STATS), 0, CTRL, -1, 10, "<none>", "", MODE_NORMAL},
       {"F12", KEY_F12, 0, NONE, -1, 10, "<none>", "", MODE_QYXMENU},
   };
   d.help_scroll = 7;  // left past the end by an earlier help
+  d.minimap_span = MINIMAP_SPAN_NEAR;
   for (const auto& c : cases) {
     gc_interface_mode = MODE_NORMAL;
     d.messages.clear();
@@ -399,6 +401,7 @@ TEST_F(NormalKeysTest, FixedAndToggleKeys) {
   EXPECT_EQ(d.help_scroll, 0);  // '?' opened the help at its top
   EXPECT_EQ(app.debug_echo, 1);
   EXPECT_EQ(client_cfg.get_int("rage_bar"), 1);
+  EXPECT_EQ(d.minimap_span, MINIMAP_SPAN_FAR);
   EXPECT_TRUE(menu_open());
   EXPECT_EQ(d.menu_page, 0);
   // The resource bar runs 0, 1, 2, 0.
