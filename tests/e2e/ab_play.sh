@@ -54,6 +54,9 @@ if [ "${1:-}" = --side ]; then
   shots_kept=$record/shots
   # Both sides play against the one server: launch_server runs $build/devserver.
   build=$server_build
+  # The lines the client has sent the server but those it sends by the clock:
+  # keep-alives (+), its figures (x) and the open trade list's partner (|).
+  client_lines() { grep -cE '^recv\[[0-9]+\]: ([^+|x]|x[^ ])' "$work/server.log" 2>/dev/null; }
   # Waits until the client has sent nothing new (but by the clock) while it
   # ticked ten times: what a step sent has come back and been drawn.
   settle() {

@@ -287,14 +287,19 @@ mod_key() {
   return $rc
 }
 
-# The first N ($2) lines the client sent after the server's line $1, one a
-# line, leaving aside the inventory requests (* and **), which a scenario
-# serves by the way, and the lines the client sends by the clock (see
-# client_lines): what a scenario's "expect" checks, for a scenario that
-# "await"s the line so that a keep-alive sent before it passes by.
+# The first N ($2) lines the client sent after it took the server's line $1
+# (its trace shows each line it takes as "process_pkt : [LINE]"), one a line,
+# leaving aside its inventory requests (* and **), which a scenario serves by
+# the way, and the lines it sends by the clock: what a scenario's "expect"
+# checks, for a scenario that "await"s the line so that a keep-alive sent
+# before it passes by. A line the client sent before it took $1 is no
+# answer, even where it reached the server after the server sent $1.
 sent_after() {
-  awk -v after="send[0]: $1" -v n="$2" '
-    !go { go = $0 == after; next }
+  local from
+  from=$(awk -v l="* process_pkt : [$1]" 'substr($0, length($0) - length(l) + 1) == l { print NR; exit }' \
+    "$trace" 2>/dev/null)
+  [ -n "$from" ] && sent_since "$from" | head -n "$2"
+}
     /^recv\[[0-9]+\]: / {
       line = substr($0, index($0, ": ") + 2)
       if (line ~ /^([+|]|x |\*\*?$)/) next
@@ -315,9 +320,6 @@ hold_key() {
   xdotool keyup "$1"
 }
 
-# The lines the client has sent the server but those it sends by the clock:
-# keep-alives (+), its figures (x) and the open trade list's partner (|).
-client_lines() { grep -cE '^recv\[[0-9]+\]: ([^+|x]|x[^ ])' "$work/server.log" 2>/dev/null; }
 # The ticks the client has to answer a key press it took: an answer comes in
 # the pass that takes the key, or once the line that pass sent has reached
 # the server and come back; at least two seconds and twenty passes.
