@@ -224,7 +224,8 @@ std::atomic<int> trapped_signal{0};
 std::atomic<bool> trapped_signal_quits{false};
 // Raised by a request that the main thread has not carried out yet.
 std::atomic<bool> quit_notice_pending{false};
-// A SIGTERM or SIGHUP that came while quitting was off, not yet carried out.
+// A SIGTERM, SIGHUP or SIGQUIT that came while quitting was off, not yet
+// carried out.
 // The handler sets it before it looks at quit_enabled and allow_quit reads
 // it after setting quit_enabled, so a signal taken on another thread while
 // quitting is being turned on is never lost.
