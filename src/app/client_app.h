@@ -372,6 +372,9 @@ void trap_signal(int sig);
 // SIGQUIT that the program was started ignoring (nohup, a script's
 // background job) stays ignored.
 void install_signal_handler();
+// Makes a write to a closed pipe or socket fail with EPIPE instead of ending
+// the program; the programs it starts get the default back.
+void survive_closed_output();
 // Sets quit_enabled; turning it on carries out a kept signal.
 void allow_quit(bool on);
 

@@ -119,6 +119,7 @@ int ClientApp::cmain(int argc, char** argv) {
 }
 
 int ClientApp::start_up(int argc, char** argv) {
+  survive_closed_output();
   // Locate the installation and run from there.
   std::string argv0 = argc > 0 && argv[0] ? argv[0] : "";
   size_t slash = argv0.rfind('/');
@@ -270,6 +271,26 @@ void install_signal_handler() {
     if (sig != SIGINT && before.sa_handler == SIG_IGN) continue;
     sigaction(sig, &sa, nullptr);
   }
+}
+
+namespace {
+void closed_output(int) {}
+}  // namespace
+
+// Every log line is copied to standard output, which may be a pipe whose
+// reader has gone: the copy is lost, the game goes on. A handler that does
+// nothing rather than SIG_IGN, because exec puts a caught signal back to its
+// default and passes an ignored one on: the updater and whatever a script
+// runs get the usual SIGPIPE. One the program was started ignoring stays so.
+void survive_closed_output() {
+  struct sigaction before {};
+  sigaction(SIGPIPE, nullptr, &before);
+  if (before.sa_handler == SIG_IGN) return;
+  struct sigaction sa {};
+  sa.sa_handler = closed_output;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &sa, nullptr);
 }
 
 void ClientApp::service_quit_request() {

@@ -6,7 +6,9 @@
 # and the client quits in order where quitting is possible. A SIGINT that
 # comes while it is not (start-up, the handshake) is dropped; a SIGTERM,
 # SIGHUP or SIGQUIT is kept until it is. The graphics library must never see
-# a signal: no "Shutting down Allegro" line, no abort, no crash.
+# a signal: no "Shutting down Allegro" line, no abort, no crash. Standard
+# output is only a copy for whoever watches: with no one reading it, the
+# client plays and quits as ever.
 # timeout: 1200
 
 # Each moment is held until the signal has been sent: the client waits in a
@@ -152,22 +154,52 @@ interrupt_when "before quitting is on" before_quitting_is_on +1 0 0 0
 interrupt_when "in the handshake" in_handshake +1 1 1 1
 interrupt_when "on the intro screen" on_intro_screen 0 0 0 0
 
+# The client logged in, its standard output on a pipe whose reader has gone
+# (a launcher's, or "| head" that has read enough) and its standard error in
+# client.out.
+start_unread() {
+  local gone
+  exec {gone}> >(:)
+  wait "$!"
+  rm -f "$work/client.out"
+  (cd "$work/game" && exec ./zib -s < /dev/null) 2> "$work/client.out" >&"$gone" &
+  client_pid=$!
+  exec {gone}>&-
+}
+ready_or_gone() { has_line "ready\[0\]: Demo" "$work/server.log" || client_gone; }
+
 # In play the session ends in order: "q" reaches the server, the log,
-# the settings and the minimap cache are saved, the status is 0.
-for sig in TERM HUP QUIT; do
+# the settings and the minimap cache are saved, the status is 0. In the last
+# row every line the client copies to its standard output fails, from
+# start-up on; in play it prints one more (Y's "Crosshair on") before the
+# signal.
+for row in TERM HUP QUIT "TERM unread"; do
+  read -r sig output <<< "$row"
   num=$(kill -l "$sig")
   rm -f "$work/server.log" "$work/game/cl_log.txt"
-  start_play
+  if [ -z "$output" ]; then
+    start_play
+  else
+    start_server
+    start_unread
+    until_ok ready_or_gone
+    client_gone && client_ended && fail "in play, $output: the client ended with status $client_rc"
+    has_line "ready\[0\]: Demo" "$work/server.log" || fail "in play, $output: the client did not reach play"
+    focus_client || fail "in play, $output: no window"
+    n=$(keys_taken)
+    xdotool key y
+    wait_keys $((n + 1)) || fail "in play, $output: Y not taken"
+  fi
   rm -f "$work/game/client.cfg" "$work/game"/cmaps/Demo.*.mm
   kill -"$sig" "$client_pid"
   client_ended || fail "in play: client still running after SIG$sig"
   shown "Shutting down Allegro" && fail "in play: the graphics library took SIG$sig"
-  [ "$client_rc" = 0 ] || fail "in play: SIG$sig: exit status $client_rc, wanted 0"
+  [ "$client_rc" = 0 ] || fail "in play: SIG$sig${output:+ $output}: exit status $client_rc, wanted 0"
   logged '^recv\[0\]: q$'
   grep -q "Signal $num trapped - exiting." "$work/game/cl_log.txt" || fail "in play: SIG$sig: not logged"
   grep -q '^account=demo$' "$work/game/client.cfg" || fail "in play: SIG$sig: client.cfg not saved"
   ls "$work/game"/cmaps/Demo.*.mm > /dev/null 2>&1 || fail "in play: SIG$sig: no minimap cache"
-  echo "in play: SIG$sig: status 0, q sent"
+  echo "in play: SIG$sig${output:+ $output}: status 0, q sent"
 done
 
 # The game-over screen draws while it waits: the signal must not abort it.
