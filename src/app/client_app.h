@@ -362,14 +362,19 @@ int save_settings(ConfigFile& cfg);
 void end_session();
 
 // The quit request (window close button) and the handler of the signals
-// that quit. SIGINT while quitting is off is dropped; SIGTERM and SIGHUP (a
-// logout, a service manager, a closed terminal) are kept until it is on.
-inline constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// that quit. SIGINT while quitting is off is dropped; SIGTERM, SIGHUP and
+// SIGQUIT (a logout, a service manager, a closed terminal, Ctrl+\) are kept
+// until it is on.
+inline constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 void request_quit();
 void trap_signal(int sig);
-// Installs trap_signal for QUIT_SIGNALS with sigaction; a SIGTERM or SIGHUP
-// that the program was started ignoring (nohup) stays ignored.
+// Installs trap_signal for QUIT_SIGNALS with sigaction; a SIGTERM, SIGHUP or
+// SIGQUIT that the program was started ignoring (nohup, a script's
+// background job) stays ignored.
 void install_signal_handler();
+// Makes a write to a closed pipe or socket fail with EPIPE instead of ending
+// the program; the programs it starts get the default back.
+void survive_closed_output();
 // Sets quit_enabled; turning it on carries out a kept signal.
 void allow_quit(bool on);
 

@@ -119,6 +119,7 @@ int ClientApp::cmain(int argc, char** argv) {
 }
 
 int ClientApp::start_up(int argc, char** argv) {
+  survive_closed_output();
   // Locate the installation and run from there.
   std::string argv0 = argc > 0 && argv[0] ? argv[0] : "";
   size_t slash = argv0.rfind('/');
@@ -224,7 +225,8 @@ std::atomic<int> trapped_signal{0};
 std::atomic<bool> trapped_signal_quits{false};
 // Raised by a request that the main thread has not carried out yet.
 std::atomic<bool> quit_notice_pending{false};
-// A SIGTERM or SIGHUP that came while quitting was off, not yet carried out.
+// A SIGTERM, SIGHUP or SIGQUIT that came while quitting was off, not yet
+// carried out.
 // The handler sets it before it looks at quit_enabled and allow_quit reads
 // it after setting quit_enabled, so a signal taken on another thread while
 // quitting is being turned on is never lost.
@@ -269,6 +271,26 @@ void install_signal_handler() {
     if (sig != SIGINT && before.sa_handler == SIG_IGN) continue;
     sigaction(sig, &sa, nullptr);
   }
+}
+
+namespace {
+void closed_output(int) {}
+}  // namespace
+
+// Every log line is copied to standard output, which may be a pipe whose
+// reader has gone: the copy is lost, the game goes on. A handler that does
+// nothing rather than SIG_IGN, because exec puts a caught signal back to its
+// default and passes an ignored one on: the updater and whatever a script
+// runs get the usual SIGPIPE. One the program was started ignoring stays so.
+void survive_closed_output() {
+  struct sigaction before {};
+  sigaction(SIGPIPE, nullptr, &before);
+  if (before.sa_handler == SIG_IGN) return;
+  struct sigaction sa {};
+  sa.sa_handler = closed_output;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &sa, nullptr);
 }
 
 void ClientApp::service_quit_request() {

@@ -26,8 +26,9 @@
 
 namespace {
 
-// allegro_init puts the library's own handler on SIGINT and SIGTERM, which
-// tears the library down under the start-up still using it and crashes.
+// allegro_init puts the library's own handler on SIGINT, SIGTERM and
+// SIGQUIT, which tears the library down under the start-up still using it
+// and crashes.
 // Until the client's handler is installed, the signals that quit keep what
 // they had before (they simply end the program): they are held back while
 // the library starts, their handlers put back, and one that came meanwhile

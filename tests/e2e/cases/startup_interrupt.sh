@@ -1,12 +1,14 @@
 # End-to-end case "startup_interrupt", sourced by run_e2e.sh with the helpers of lib.sh.
-# The signals that quit: Ctrl+C's SIGINT, and SIGTERM and SIGHUP (a logout,
-# a service manager, a closed terminal), while the client starts and while
-# it plays. Before the client's handler is in place a signal simply ends it
-# (status 128 + the signal); from then on the handler takes it and the
-# client quits in order where quitting is possible. A SIGINT that comes while
-# it is not (start-up, the handshake) is dropped; a SIGTERM or SIGHUP is kept
-# until it is. The graphics library must never see a signal: no "Shutting
-# down Allegro" line, no abort, no crash.
+# The signals that quit: Ctrl+C's SIGINT, and SIGTERM, SIGHUP and SIGQUIT (a
+# logout, a service manager, a closed terminal, Ctrl+\), while the client
+# starts and while it plays. Before the client's handler is in place a signal
+# simply ends it (status 128 + the signal); from then on the handler takes it
+# and the client quits in order where quitting is possible. A SIGINT that
+# comes while it is not (start-up, the handshake) is dropped; a SIGTERM,
+# SIGHUP or SIGQUIT is kept until it is. The graphics library must never see
+# a signal: no "Shutting down Allegro" line, no abort, no crash. Standard
+# output is only a copy for whoever watches: with no one reading it, the
+# client plays and quits as ever.
 # timeout: 1200
 
 # Each moment is held until the signal has been sent: the client waits in a
@@ -74,10 +76,11 @@ use_port() {
   echo "port=$1" >> "$work/game/client.cfg"
 }
 
-# The client with the arguments given.
+# The client with the arguments given. A SIGQUIT before the handler dumps
+# no core into the game directory.
 launch() {
   rm -f "$work/client.out"
-  (cd "$work/game" && exec ./zib "$@" < /dev/null) > "$work/client.out" 2>&1 &
+  (cd "$work/game" && ulimit -c 0 && exec ./zib "$@" < /dev/null) > "$work/client.out" 2>&1 &
   client_pid=$!
 }
 
@@ -114,14 +117,14 @@ on_intro_screen() {
   wait_for "intro: " "$work/client.out"
 }
 
-# Sends each of SIGINT, SIGTERM and SIGHUP at moment $2 (named $1) and checks
-# how the client ends: $3, $4 and $5 are the statuses wanted for the three.
+# Sends each of SIGINT, SIGTERM, SIGHUP and SIGQUIT at moment $2 (named $1)
+# and checks how the client ends: $3 to $6 are the statuses wanted for them.
 # "N" is an end by itself with status N; "+N" is a SIGINT dropped (quitting
 # was off) and a second one at the next quit point ending the client with N.
 interrupt_when() {
   local moment=$1 hold=$2 sig want num
-  local -A wants=([INT]=$3 [TERM]=$4 [HUP]=$5)
-  for sig in INT TERM HUP; do
+  local -A wants=([INT]=$3 [TERM]=$4 [HUP]=$5 [QUIT]=$6)
+  for sig in INT TERM HUP QUIT; do
     want=${wants[$sig]}
     num=$(kill -l "$sig")
     "$hold" || fail "$moment: the client never got there"
@@ -145,36 +148,71 @@ interrupt_when() {
   done
 }
 
-interrupt_when "inside the library's start" in_library_start 130 143 129
-interrupt_when "starting the display" before_the_handler 130 143 129
-interrupt_when "before quitting is on" before_quitting_is_on +1 0 0
-interrupt_when "in the handshake" in_handshake +1 1 1
-interrupt_when "on the intro screen" on_intro_screen 0 0 0
+interrupt_when "inside the library's start" in_library_start 130 143 129 131
+interrupt_when "starting the display" before_the_handler 130 143 129 131
+interrupt_when "before quitting is on" before_quitting_is_on +1 0 0 0
+interrupt_when "in the handshake" in_handshake +1 1 1 1
+interrupt_when "on the intro screen" on_intro_screen 0 0 0 0
 
-# In play the session ends in order: "q" reaches the server, the settings
-# and the minimap cache are saved, the status is 0.
-for sig in TERM HUP; do
-  rm -f "$work/server.log"
-  start_play
+# The client logged in, its standard output on a pipe whose reader has gone
+# (a launcher's, or "| head" that has read enough) and its standard error in
+# client.out.
+start_unread() {
+  local gone
+  exec {gone}> >(:)
+  wait "$!"
+  rm -f "$work/client.out"
+  (cd "$work/game" && exec ./zib -s < /dev/null) 2> "$work/client.out" >&"$gone" &
+  client_pid=$!
+  exec {gone}>&-
+}
+ready_or_gone() { has_line "ready\[0\]: Demo" "$work/server.log" || client_gone; }
+
+# In play the session ends in order: "q" reaches the server, the log,
+# the settings and the minimap cache are saved, the status is 0. In the last
+# row every line the client copies to its standard output fails, from
+# start-up on; in play it prints one more (Y's "Crosshair on") before the
+# signal.
+for row in TERM HUP QUIT "TERM unread"; do
+  read -r sig output <<< "$row"
+  num=$(kill -l "$sig")
+  rm -f "$work/server.log" "$work/game/cl_log.txt"
+  if [ -z "$output" ]; then
+    start_play
+  else
+    start_server
+    start_unread
+    until_ok ready_or_gone
+    client_gone && client_ended && fail "in play, $output: the client ended with status $client_rc"
+    has_line "ready\[0\]: Demo" "$work/server.log" || fail "in play, $output: the client did not reach play"
+    focus_client || fail "in play, $output: no window"
+    n=$(keys_taken)
+    xdotool key y
+    wait_keys $((n + 1)) || fail "in play, $output: Y not taken"
+  fi
   rm -f "$work/game/client.cfg" "$work/game"/cmaps/Demo.*.mm
   kill -"$sig" "$client_pid"
   client_ended || fail "in play: client still running after SIG$sig"
-  [ "$client_rc" = 0 ] || fail "in play: SIG$sig: exit status $client_rc, wanted 0"
+  shown "Shutting down Allegro" && fail "in play: the graphics library took SIG$sig"
+  [ "$client_rc" = 0 ] || fail "in play: SIG$sig${output:+ $output}: exit status $client_rc, wanted 0"
   logged '^recv\[0\]: q$'
+  grep -q "Signal $num trapped - exiting." "$work/game/cl_log.txt" || fail "in play: SIG$sig: not logged"
   grep -q '^account=demo$' "$work/game/client.cfg" || fail "in play: SIG$sig: client.cfg not saved"
   ls "$work/game"/cmaps/Demo.*.mm > /dev/null 2>&1 || fail "in play: SIG$sig: no minimap cache"
-  echo "in play: SIG$sig: status 0, q sent"
+  echo "in play: SIG$sig${output:+ $output}: status 0, q sent"
 done
 
 # The game-over screen draws while it waits: the signal must not abort it.
-rm -f "$work/server.log"
 printf 'wait 300\nsend Q\n' > "$work/scenario.txt"
-start_server --scenario "$work/scenario.txt"
-start_client
-wait_for "Game over! Press q" "$work/client.out" || fail "game over: no prompt"
-kill -TERM "$client_pid"
-client_ended || fail "game over: client still running after SIGTERM"
-shown "Shutting down Allegro" && fail "game over: the graphics library took SIGTERM"
-[ "$client_rc" = 0 ] || fail "game over: exit status $client_rc, wanted 0"
-logged '^recv\[0\]: q$'
-echo "game over: SIGTERM: status 0"
+for sig in TERM QUIT; do
+  rm -f "$work/server.log"
+  start_server --scenario "$work/scenario.txt"
+  start_client
+  wait_for "Game over! Press q" "$work/client.out" || fail "game over: no prompt"
+  kill -"$sig" "$client_pid"
+  client_ended || fail "game over: client still running after SIG$sig"
+  shown "Shutting down Allegro" && fail "game over: the graphics library took SIG$sig"
+  [ "$client_rc" = 0 ] || fail "game over: SIG$sig: exit status $client_rc, wanted 0"
+  logged '^recv\[0\]: q$'
+  echo "game over: SIG$sig: status 0"
+done

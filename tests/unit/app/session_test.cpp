@@ -103,16 +103,17 @@ TEST_F(SessionTest, ConnectionClosedAfterSessionOverEndsAtOnce) {
 }
 
 // The log says what the signal did. A Ctrl+C while quitting is off (during
-// the login, say) is dropped; a SIGTERM or SIGHUP (a logout, a closed
-// terminal) is kept and carried out once quitting is on. With quitting on,
-// each of them quits at once.
+// the login, say) is dropped; a SIGTERM, SIGHUP or SIGQUIT (a logout, a
+// closed terminal, Ctrl+\) is kept and carried out once quitting is on.
+// With quitting on, each of them quits at once.
 TEST_F(SessionTest, SignalRaisesTheQuitRequest) {
   struct Case {
     int sig;
     bool kept;
   };
   install_signal_handler();
-  for (const Case& c : {Case{SIGINT, false}, Case{SIGTERM, true}, Case{SIGHUP, true}}) {
+  for (const Case& c :
+       {Case{SIGINT, false}, Case{SIGTERM, true}, Case{SIGHUP, true}, Case{SIGQUIT, true}}) {
     SCOPED_TRACE(c.sig);
     const std::string exiting = "Signal " + std::to_string(c.sig) + " trapped - exiting.";
     LoopbackServer s;
