@@ -300,13 +300,6 @@ sent_after() {
     "$trace" 2>/dev/null)
   [ -n "$from" ] && sent_since "$from" | head -n "$2"
 }
-    /^recv\[[0-9]+\]: / {
-      line = substr($0, index($0, ": ") + 2)
-      if (line ~ /^([+|]|x |\*\*?$)/) next
-      print line
-      if (--n == 0) exit
-    }' "$work/server.log"
-}
 
 ticked_to() { [ "$(ticks)" -ge "$1" ]; }
 # Waits until the client has ticked $1 more times.

@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "$here/../.." && pwd)
 [ -f "$here/cases/$case_name.sh" ] || { echo "FAIL ($case_name): unknown case"; exit 1; }
 # shellcheck source=lib.sh
-source "$here/lib.sh"
+source "$here/lib.sh" || { echo "FAIL ($case_name): the helpers do not load"; exit 1; }
 # shellcheck disable=SC1090
 source "$here/cases/$case_name.sh"
 [ -n "${ZIB_E2E_SHOW:-}" ] && cat "$work/client.out"
