@@ -57,10 +57,12 @@ port=$listening
 # session of this run: the server list it offers after a logout starts with
 # this server, chosen. The rows the player wrote stay below it.
 list="$game/dat/serverlist.txt"
-row_name="Development server"
+# The name fits the creation form's server field, before its "Avatar:" label;
+# the longer one that earlier runs wrote goes too.
+row_name="Dev server"
 {
   echo "$row_name:127.0.0.1:$port"
-  grep -v "^$row_name:" "$list" 2>/dev/null || :
+  grep -v -e "^$row_name:" -e "^Development server:" "$list" 2>/dev/null || :
 } > "$list.new"
 mv -f "$list.new" "$list"
 sed -i '/^server=/d; /^port=/d; /^server_idx=/d' "$cfg"

@@ -204,6 +204,9 @@ class QYXDisplay {
   ItemListEl* list_node_under_mouse() const;
   Item get_item_under_mouse() const;
   Item get_selected_item() const;
+  // False when the open list shows no entry to act on (emptied by a filter
+  // or a search): its Item(0) is then no entry.
+  bool has_selected_item() const;
 
   Item list_input(ItemList* list, int key, int kind, bool switch_flag);
   Item list_input_kind3(ItemList* list, int key, bool switch_flag);

@@ -152,6 +152,10 @@ Item QYXDisplay::get_selected_item() const {
   return list_shown ? list_selected_item(list_state, list_shown, list_node_under_mouse()) : Item(0L);
 }
 
+bool QYXDisplay::has_selected_item() const {
+  return list_shown && list_selected_node(list_state, list_shown, list_node_under_mouse()) != nullptr;
+}
+
 // Spell colours as the list rows keep them (0xRRGGBB).
 int QYXDisplay::school_rgb(int spell) const { return pack_rgb(::school_colour(spell)); }
 

@@ -155,11 +155,16 @@ Item list_item_under_mouse(const ItemListEl* under_mouse) {
   return under_mouse && !under_mouse->hidden ? under_mouse->item : Item(-1L);
 }
 
-Item list_selected_item(const ListState& st, const ItemList* list, const ItemListEl* under_mouse) {
-  const Item m = list_item_under_mouse(under_mouse);
-  if (m != -1L) return m;
+const ItemListEl* list_selected_node(const ListState& st, const ItemList* list,
+                                     const ItemListEl* under_mouse) {
+  if (under_mouse && !under_mouse->hidden) return under_mouse;
   const ItemListEl* c = list_cursor_node(st, list);
-  return c ? c->item : Item(0L);
+  return c && !c->hidden ? c : nullptr;
+}
+
+Item list_selected_item(const ListState& st, const ItemList* list, const ItemListEl* under_mouse) {
+  const ItemListEl* n = list_selected_node(st, list, under_mouse);
+  return n ? n->item : Item(0L);
 }
 
 bool show_list_item(ListState& st, const ItemList* list, const Item& item) {

@@ -99,9 +99,12 @@ struct ListHighlight {
 ListHighlight list_highlight(const ListState& st, const ItemList* list, int mouse_row,
                              const ItemListEl* under_mouse);
 
-// The item of the entry under the mouse, Item(-1) when none; and that entry,
-// else the cursor's, Item(0) when neither.
+// The item of the entry under the mouse, Item(-1) when none; the shown entry
+// under the mouse, else the cursor's, nullptr when the list shows neither; and
+// that entry's item, Item(0) when none.
 Item list_item_under_mouse(const ItemListEl* under_mouse);
+const ItemListEl* list_selected_node(const ListState& st, const ItemList* list,
+                                     const ItemListEl* under_mouse);
 Item list_selected_item(const ListState& st, const ItemList* list, const ItemListEl* under_mouse);
 
 // Puts the cursor on the first node holding the item (hidden ones too);

@@ -346,6 +346,7 @@ void ClientApp::do_list_pick() {
     d.draw_list_panel(&temp_list, SELECT_LAST_DRAWN, nullptr);
     return;
   }
+  if (!d.has_selected_item()) return;  // a list filtered down to nothing
   session.chosen_item = d.get_selected_item();
   long count = items.get_qty(session.chosen_item);
   if (count > 1) {

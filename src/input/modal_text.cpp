@@ -147,6 +147,9 @@ int ability_bind_slot(const ClientApp& app) {
 }
 
 void bind_ability(int slot) {
+  // A search that hides every ability leaves none to bind (its Item(0) is
+  // spell 0).
+  if (!d.has_selected_item()) return;
   Item entry = d.get_selected_item();
   int id = static_cast<int>(entry.code);
   if (!spells.is_valid_id(id)) return;

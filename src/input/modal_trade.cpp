@@ -184,7 +184,8 @@ bool do_price_entry(ClientApp& app) {
   }
   if (app.session.last_scancode == KEY_ENTER || app.session.last_scancode == KEY_ENTER_PAD) {
     int32_t price = 0;
-    if (parse_price(app.session.input_text, price)) {
+    // A list filtered down to nothing has no item to price.
+    if (parse_price(app.session.input_text, price) && d.has_selected_item()) {
       Item item = d.get_selected_item();
       temp_list.set_price(item, price);
       send_price(item, price);

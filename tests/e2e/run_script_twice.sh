@@ -62,15 +62,17 @@ for i in "${!expect[@]}"; do
   port=$(sed -n 's/^run: development server on 127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$tree/out")
   [ -n "$port" ] || fail "run $((i + 1)) named no port"
   list="$tree/game/dat/serverlist.txt"
-  [ "$(head -1 "$list")" = "Development server:127.0.0.1:$port" ] ||
+  [ "$(head -1 "$list")" = "Dev server:127.0.0.1:$port" ] ||
     fail "run $((i + 1)): the server list does not start with port $port: $(head -1 "$list")"
   grep -qx 'server_idx=0' "$tree/game/client.cfg" ||
     fail "run $((i + 1)): its server is not the chosen row"
-  [ "$(grep -c '^Development server:' "$list")" = 1 ] ||
+  [ "$(grep -c '^Dev\(elopment\)\? server:' "$list")" = 1 ] ||
     fail "run $((i + 1)): an old server row stayed"
   if [ "$i" = 0 ]; then
-    # The player adds a server of their own and chose it once.
+    # The player adds a server of their own and chose it once; an older
+    # script's row, under its longer name, is left over.
     echo "Friends:127.0.0.2:7000" >> "$list"
+    echo "Development server:127.0.0.1:1" >> "$list"
     set_cfg server_idx 1
   else
     grep -qx 'Friends:127.0.0.2:7000' "$list" ||

@@ -34,6 +34,9 @@ constexpr int FIRST_GROUND_ID = 300;
 constexpr int CHEST_NUMBER = 5;
 constexpr int RECIPE_NUMBER = 7;
 constexpr char MERCHANT_KIND = 'w';  // Hobb deals in what weapons.txt marks 'w'
+// Those the buy and sell keys deal with, in the order they are chosen from
+// when the player has dealt with none of two beside.
+constexpr int COUNTERPARTS[] = {MERCHANT_ID, BANKER_ID, CHEST_ID};
 
 constexpr int KILN_CODE = 0x822;
 constexpr int GOBLIN_CODE = 0x217;
@@ -370,6 +373,7 @@ void DevSession::step_goblin() {
 // Stepping into the farmhouse or out of it turns the card table on or off:
 // the level is entered again with its card-table flag.
 void DevSession::market_moved() {
+  if (market.counterpart != 0 && !beside(market.counterpart)) market.counterpart = 0;
   const bool inside = walk_map.get_region(pl.x, pl.y) == CARD_TABLE_REGION;
   if (inside == market.at_card_table) return;
   market.at_card_table = inside;
@@ -417,6 +421,7 @@ bool DevSession::market_talk(const std::string& line) {
       return true;
     }
     send(format_str("T %d", f->id));
+    note_counterpart(f->id);
     greet(f->id);
     return true;
   }
@@ -426,6 +431,7 @@ bool DevSession::market_talk(const std::string& line) {
     if (text_at == std::string::npos || std::sscanf(line.c_str() + 2, "%d", &npc) != 1) return true;
     const std::string asked = line.substr(text_at + 1);
     dev_log("topic[%d]: npc %d '%s'", id, npc, asked.c_str());
+    note_counterpart(npc);
     answer_topic(npc, asked);
     return true;
   }
@@ -594,19 +600,33 @@ bool DevSession::market_trade(const std::string& line) {
   return false;
 }
 
+int DevSession::trade_counterpart() const {
+  if (market.counterpart != 0 && beside(market.counterpart)) return market.counterpart;
+  for (int figure : COUNTERPARTS)
+    if (beside(figure)) return figure;
+  return 0;
+}
+
+void DevSession::note_counterpart(int figure_id) {
+  for (int figure : COUNTERPARTS)
+    if (figure == figure_id && beside(figure)) market.counterpart = figure;
+}
+
 // The buy key: the smith's wares, the bank vault, or the chest.
 void DevSession::open_buying() {
-  if (beside(MERCHANT_ID)) {
+  const int partner = trade_counterpart();
+  note_counterpart(partner);
+  if (partner == MERCHANT_ID) {
     std::string u = "u ";
     for (const ItemListEl* e = market.stock.first; e; e = e->next)
       if (e->qty > 0) u += "u:" + e->item.str(false) + format_str(" %ld %d", static_cast<long>(e->qty), e->price);
     market.open_list = 'U';
     send(u);
     send(format_str("U %c %d %s 0 0", MERCHANT_KIND, MERCHANT_ID, currency().c_str()));
-  } else if (beside(BANKER_ID)) {
+  } else if (partner == BANKER_ID) {
     market.open_list = 'W';
     send(format_str("b B %d %s 0", BANKER_ID, currency().c_str()));
-  } else if (beside(CHEST_ID)) {
+  } else if (partner == CHEST_ID) {
     open_chest();
   } else {
     send("MsThere is nobody here to buy from.");
@@ -615,13 +635,15 @@ void DevSession::open_buying() {
 
 // The sell key: sell to the smith, deposit at the bank, put into the chest.
 void DevSession::open_selling() {
-  if (beside(MERCHANT_ID)) {
+  const int partner = trade_counterpart();
+  note_counterpart(partner);
+  if (partner == MERCHANT_ID) {
     market.open_list = 'S';
     send(format_str("B %c %d %s 0", MERCHANT_KIND, MERCHANT_ID, currency().c_str()));
-  } else if (beside(BANKER_ID)) {
+  } else if (partner == BANKER_ID) {
     market.open_list = 'D';
     send(format_str("B B %d %s 0", BANKER_ID, currency().c_str()));
-  } else if (beside(CHEST_ID)) {
+  } else if (partner == CHEST_ID) {
     market.open_list = 'P';
     send(format_str("B P %d %s %d", CHEST_ID, currency().c_str(), CHEST_NUMBER));
   } else {
@@ -630,6 +652,7 @@ void DevSession::open_selling() {
 }
 
 void DevSession::open_chest() {
+  note_counterpart(CHEST_ID);
   if (!market.chest.first) {
     // The client says it is empty.
     send(format_str("b P %d %s %d", CHEST_ID, currency().c_str(), CHEST_NUMBER));

@@ -42,6 +42,10 @@ struct MarketWorld {
   // that close it are applied to it.
   char open_list = 0;
   std::vector<std::string> picked;
+  // The merchant, banker or chest that the player last talked to or dealt
+  // with while beside it, 0 none: where the player stands beside two, the
+  // buy and sell keys go to it. Forgotten once the player is no longer beside it.
+  int counterpart = 0;
   // The goblin: alive or back at a time, its hit points, its cell and its
   // round, and the blows it took in this fight.
   bool goblin_alive = true;

@@ -191,6 +191,10 @@ class DevSession {
   void identify_pack(bool uncurse);
   void chat(const std::string& text);
   bool market_trade(const std::string& line);
+  // The counterpart that the buy and sell keys deal with, 0 none beside; and
+  // one noted as talked to or dealt with.
+  int trade_counterpart() const;
+  void note_counterpart(int figure_id);
   void open_buying();
   void open_selling();
   void open_chest();

@@ -2,8 +2,9 @@
 # End-to-end case "market", sourced by run_e2e.sh with the helpers of lib.sh.
 # A newcomer's first walk through the market world, with the keys the help
 # names: nothing opens at login; the staff is readied; the guard is talked
-# to and asked about a topic; Hobb sells a sling and buys the bow; Wenna
-# banks the coat and gives it back; the chest gives up its lantern; the kiln
+# to and asked about a topic; Hobb sells a sling and buys the bow; Wenna,
+# talked to beside Hobb, banks the coat and gives it back; the chest gives
+# up its lantern and, beside Wenna too, takes things in; the kiln
 # bakes a biscuit; the river chart is read; Kindle is cast at the goblin,
 # Mend closes the wound of its answer and the staff finishes it. Each window
 # is kept as a picture in
@@ -72,8 +73,12 @@ send_keys '\n'; said "You sold the hill bow (x1) for 6 gp!"
 send_keys '\033'; said "Finished!" 2
 logged "^trade\[0\]: 182 1 160 6 0 1$"
 
-# Wenna: the coat goes into the bank and comes out again.
-walk_to 5 11 || fail "could not walk to Wenna"
+# Wenna: the coat goes into the bank and comes out again. At 5,10 Hobb
+# stands beside too: the keys go to Wenna once she is talked to.
+walk_to 5 10 || fail "could not walk to Wenna"
+ask_towards t "Talk ... which direction?" KP_Next
+logged "^talk\[0\]: 6 11 Wenna"
+send_keys 'bye\n'; said "Bye!" 2
 until_shown "Banker: What would you like to bank?" mod_key shift b
 listed deposit
 send_keys '\n'; said "You banked the"
@@ -90,6 +95,10 @@ listed chest
 send_keys '\n'; said "You transferred the lantern! (x1)"
 send_keys '\033'; said "Finished!" 4
 logged "^trade\[0\]: 192 1 162 0 0 0$"
+# At 5,12 Wenna stands beside too: the sell key goes on to the chest.
+walk_to 5 12 || fail "could not walk beside the chest and Wenna"
+until_shown "What would you like to add to the container?" mod_key shift b
+send_keys '\033'; said "Finished!" 5
 
 # The kiln: its recipes with their ingredients, then the base ingredient.
 walk_to 5 15 || fail "could not walk to the kiln"
@@ -225,7 +234,7 @@ said "You sit down at the card table; your cards are dealt."
 shows 2000 cards 88x127+239+365 '(4,68,118)' "no card in hand"
 
 # Every list that opened was closed and sent; the checksums always agreed.
-[ "$(grep -c '^recv\[0\]: j 0 0 0 0 0 0$' "$work/server.log")" = 5 ] || fail "trade lists not closed"
+[ "$(grep -c '^recv\[0\]: j 0 0 0 0 0 0$' "$work/server.log")" = 6 ] || fail "trade lists not closed"
 grep -q "^checksum\[0\]" "$work/server.log" && fail "the server's pack and the client's differ"
 grep -q "^recv\[0\]: i$" "$work/server.log" &&
   [ "$(grep -c '^recv\[0\]: i$' "$work/server.log")" != 1 ] && fail "the client asked for its inventory again"

@@ -1123,6 +1123,24 @@ TEST_F(PlayPassTest, MouseAndEditingKeys) {
          EXPECT_FALSE(me.item_binds[16].is_valid());
        },
        "n s 16 -1|n i 16 0", "Spell/ability unbound!", MODE_ABILITY},
+      {"F1 in an ability list searched down to nothing binds nothing",
+       [](P& t) {
+         me.add_spell(1);
+         t.type("c");
+         t.hit(KEY_SLASH << 8 | '/');
+         t.type("zz");
+         t.hit(KEY_F1 << 8);
+       },
+       "", "", MODE_ABILITY},
+      {"SHIFT and a right click in a drop list filtered down to nothing drop nothing",
+       [](P& t) {
+         t.type("dS");  // spells and scrolls: the pack holds none
+         key[KEY_LSHIFT] = 1;
+         t.click(d.panel_x + 40, row_y(0), 2);
+         key[KEY_LSHIFT] = 0;
+         t.type("{PAD6}");
+       },
+       "", "", MODE_DROPALL},
       {"the pointer moved over the ability list leaves it the ability list",
        [](P& t) {
          me.add_spell(1);

@@ -346,23 +346,42 @@ TEST_F(ModalTest, PriceEntryIsBoundedToAnInt) {
     if (p.ok) { EXPECT_EQ(v, p.price) << p.text; }
   }
 
-  app.session.list_kind = 'P';
-  app.session.sub_state = 0;
-  gc_interface_mode = MODE_BUY;
-  press(ch('='));
-  EXPECT_EQ(app.session.sub_state, 1);
-  EXPECT_EQ(d.input_prompt, "Setting price: ");
-  type("1-2345678901");
-  EXPECT_EQ(app.session.input_text, "123456789");
-  press(ENTER);
-  EXPECT_EQ(sent(), "T /sp 0 123456789");
-  EXPECT_EQ(app.session.sub_state, 0);
-  press(ch('='));
-  type("-7");
-  press(ESC);
-  EXPECT_EQ(last_msg(), "Cancelled!");
-  EXPECT_EQ(app.session.sub_state, 0);
-  EXPECT_EQ(static_cast<int>(gc_interface_mode), MODE_BUY);
+  // A transfer partner's list holding a blade: '=', the keys typed, then ENTER or ESC.
+  const int SHIFT_S = (KEY_S << 8) | 'S';  // filters to spells and scrolls
+  const struct {
+    const char* what;
+    int filter;  // a key pressed in the list first, 0 none
+    const char* typed;
+    const char* shown;  // on the input line
+    int end;
+    std::string line, msg;
+  } entries[] = {
+      {"a minus first only, nine digits, the cursor's entry priced", 0, "1-2345678901", "123456789",
+       ENTER, "T /sp " + Item(BLADE).str(false) + " 123456789", ""},
+      {"ESC", 0, "-7", "-7", ESC, "<none>", "Cancelled!"},
+      {"a list filtered down to nothing", SHIFT_S, "25", "25", ENTER, "<none>", "Cancelled!"},
+  };
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.what);
+    clear_world();
+    d.messages.clear();
+    temp_list.add(Item(BLADE), 1, 0, true);
+    app.session.list_kind = 'P';
+    app.session.sub_state = 0;
+    gc_interface_mode = MODE_BUY;
+    open_list(SELECT_BUY);
+    if (e.filter) press(e.filter);
+    press(ch('='));
+    EXPECT_EQ(app.session.sub_state, 1);
+    EXPECT_EQ(d.input_prompt, "Setting price: ");
+    type(e.typed);
+    EXPECT_EQ(app.session.input_text, e.shown);
+    press(e.end);
+    EXPECT_EQ(sent(), e.line);
+    if (!e.msg.empty()) { EXPECT_EQ(last_msg(), e.msg); }
+    EXPECT_EQ(app.session.sub_state, 0);
+    EXPECT_EQ(static_cast<int>(gc_interface_mode), MODE_BUY);
+  }
 }
 
 // ---- Drops ----------------------------------------------------------------------------------
