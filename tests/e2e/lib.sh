@@ -256,19 +256,20 @@ add_hook("auxbox", "tick_log", function()
   if f then f:write(".") f:close() end
 end)
 LUA
-keys_taken() { local n; n=$(grep -c '^key ' "$trace" 2>/dev/null); echo "${n:-0}"; }
+keys_taken() { local n; n=$(grep -cE '^key -?[0-9]+$' "$trace" 2>/dev/null); echo "${n:-0}"; }
 taken_at_least() { [ "$(keys_taken)" -ge "$1" ]; }
-# The line of the trace that records the client's key number $1 (0 when it
-# has taken none), and the trace's length.
-key_line() { awk -v n="$1" '/^key / && ++k == n { print NR; exit }' "$trace" 2>/dev/null; }
+# The line of the trace that records the client's key number $1 (nothing
+# until it has taken so many), and the trace's length.
+key_line() { awk -v n="$1" '/^key -?[0-9]+$/ && ++k == n { print NR; exit }' "$trace" 2>/dev/null; }
 trace_length() { local n; n=$(wc -l < "$trace" 2>/dev/null); echo "${n:-0}"; }
 # The lines the client sent after line $1 of its trace, one a line, but
 # those it sends by the clock (keep-alives, its figures, the open trade
 # list's partner) and its inventory requests: what a press or a click made,
 # or a step that followed it.
 sent_since() {
-  awk -v from="$1" 'NR > from && index($0, " string=[") {
-      line = substr($0, index($0, " string=[") + 9)
+  [ -n "$1" ] || return 0
+  awk -v from="$1" 'NR > from && match($0, /\* Socket::sckActuallySend [^:]*: id=[0-9]+ string=\[/) {
+      line = substr($0, RSTART + RLENGTH)
       sub(/\] len=[0-9]+$/, "", line)
       if (line ~ /^([+|]|x |\*\*?$)/) next
       print line
@@ -442,7 +443,7 @@ move_answered() {
 # The line of the trace that records the client's last login: the lines of
 # this session follow it (a server that closed the last one answered none
 # of its last lines).
-session_line() { awk '/ string=\[C / { n = NR } END { print n + 0 }' "$trace" 2>/dev/null; }
+session_line() { awk '/\* Socket::sckActuallySend [^:]*: id=[0-9]+ string=\[C / { n = NR } END { print n + 0 }' "$trace" 2>/dev/null; }
 # Whether the server has answered every move the client sent in this
 # session, so that its log tells where the player stands and no answer is
 # still on its way.
@@ -474,8 +475,8 @@ step() {
 # Walks the player onto cell X Y a step at a time, choosing each step from
 # the server's last accepted move once the client has ticked twice after the
 # key was let go and the server has answered every move the client sent: a
-# refused step is tried again and a step too many (a key
-# let go late on a loaded machine) is walked back. 1 when ten steps in a row
+# refused step is tried again and a step too many (a key let go late on a
+# loaded machine) is walked back. 1 when ten steps in a row
 # bring the player no nearer than he has been. With no move and no level
 # logged yet, the player stands on the sample character's first cell, 5 5.
 walk_to() {
