@@ -212,7 +212,6 @@ class DevSession {
 std::string dev_fov_entry(int id, long code, int x, int y, int health, char align);
 // A number in the wire's base-222 form.
 std::string dev_b222(int v);
-constexpr char FOV_SEPARATOR = 0x1E;
 
 // Writes one line to the server's log (and standard output).
 void dev_log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
