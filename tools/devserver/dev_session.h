@@ -10,13 +10,12 @@
 #include "dev_store.h"
 #include "app/login.h"
 #include "core/item_bases.h"
+#include "net/socket.h"
 #include "world/cmap.h"
 #include "world/player.h"
 
-class Socket;
-
 struct DevOptions {
-  int port = 28889;
+  int port = NET_DEFAULT_PORT;
   std::string data_dir = "devserver-data";
   std::string world_dir = DEVSERVER_WORLD_DIR;  // the sample world's gamedata/
   std::string scenario_file;

@@ -56,7 +56,7 @@ void usage() {
       "                    screen shows the same at the same step of two runs\n"
       "\n"
       "The server:\n"
-      "  --port N          the port to listen on (default 28889; 0 any free port)\n"
+      "  --port N          the port to listen on (default %d; 0 any free port)\n"
       "  --dir DIR         where accounts and characters are kept (default: devserver-data\n"
       "                    in the current directory); the account demo/demo and its\n"
       "                    character Demo are made when it holds none\n"
@@ -71,7 +71,8 @@ void usage() {
       "  --verdict CX      answer every login with this verdict (C0-C8)\n"
       "  --client-crc HEX  refuse (C1) clients whose program checksum differs\n"
       "  --no-create       refuse new characters (C8)\n"
-      "  --help            show this and exit\n");
+      "  --help            show this and exit\n",
+      NET_DEFAULT_PORT);
 }
 
 bool parse_args(int argc, char** argv, DevOptions& o) {
