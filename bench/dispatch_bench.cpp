@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr char SEPARATOR = 0x1E;
 constexpr int CREATURES = 40;
 constexpr int FOV_ENTRIES = 8;
 constexpr int CREATURE_CODE = 1600;
@@ -55,7 +54,7 @@ std::string n(int v) { return encode_number(v); }
 std::string creature_record(int c, int turn) {
   int x = PLAYER_X - 10 + (c * 3 + turn) % 20;
   int y = PLAYER_Y - 10 + c % 20;
-  return std::string(1, SEPARATOR) + "c " + n(1000 + c) + " " + n(x) + " " + n(y) + " " +
+  return std::string(1, CODEC_RECORD_SEP) + "c " + n(1000 + c) + " " + n(x) + " " + n(y) + " " +
          n(me.map_level) + " " + n(CREATURE_CODE) + " 0 " + n(80) + " " + n(0) + " 2 e";
 }
 
@@ -72,7 +71,7 @@ std::string field_of_view(int turn) {
   for (int e = 0; e < FOV_ENTRIES; ++e) {
     int x = PLAYER_X - 4 + (e + turn) % 9;
     int y = PLAYER_Y - 4 + e;
-    msg += SEPARATOR;
+    msg += CODEC_RECORD_SEP;
     msg += n(2000 + e) + " " + Item(static_cast<long>(CREATURE_CODE)).to_packed_str() + " " + n(x) +
            " " + n(y) + " " + pack_fov_status(2, 90, 'e', false, 0);
   }

@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "core/number_codec.h"
+
 // `size` characters: chapters of a passage with full lines, a word longer
-// than a line, empty lines and forced line ends (character 31).
+// than a line, empty lines and forced line ends (CODEC_UNIT_SEP).
 inline std::string long_book_text(size_t size = 990000) {
-  const std::string end(1, '\x1f');
+  const std::string end(1, CODEC_UNIT_SEP);
   const std::string passage =
       "The old road runs along the river and leaves the hills at the ford, where the ferryman "
       "keeps a lantern burning through the night." + end + end +

@@ -87,7 +87,6 @@ struct PointerFacts {
 };
 
 constexpr int TRACE_BUFFER_CWD = 4096;
-constexpr char ASCII_ESC = 27;
 
 // Where the last resync line was sent from; x -1 when none waits for the
 // server's answer (a move reply or a refresh, which store the anchor).

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr char RECORD_SEPARATOR = 0x1E;
 constexpr size_t RECORD_VALUES = 10;  // the tokens after the tag
 
 struct CreatureUpdate {
@@ -64,7 +63,7 @@ int update_sent_pos(const std::string& line) {
   int chunk = 0;
   size_t start = 0;
   for (bool last = false; !last;) {
-    size_t end = text.find(RECORD_SEPARATOR, start);
+    size_t end = text.find(CODEC_RECORD_SEP, start);
     last = end == std::string::npos;
     if (last) end = text.size();
     const size_t record_size = end - start;

@@ -8,6 +8,7 @@
 #include "core/compression.h"
 #include "core/log.h"
 #include "core/string_utils.h"
+#include "net/wire_frame.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ int msg_grouped(ClientApp& app, const std::string& msg) {
   std::string unpacked = inflate(msg.substr(1));
   if (unpacked.empty()) return 0;
   std::vector<std::string> parts;
-  split(unpacked, std::string(1, GROUP_SEPARATOR), parts);
+  split(unpacked, std::string(1, NET_GROUP_SEP), parts);
   // A new group replaces what is left of the old one; the parts go on the
   // stack last first, so that the frame loop takes them in sending order.
   app.session.pending_messages.clear();

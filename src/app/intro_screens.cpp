@@ -18,6 +18,7 @@
 #include "core/skills_classes.h"
 #include "core/utils.h"
 #include "display/layout.h"
+#include "input/keymap.h"
 
 namespace {
 // Item codes carried at the head of the title procession.
@@ -58,7 +59,7 @@ bool intro_is_enter(int k) {
   if (s == 0) return ascii(k) == '\r' || ascii(k) == '\n';
   return s == KEY_ENTER || s == KEY_ENTER_PAD;
 }
-bool intro_is_esc(int k) { return scancode(k) == 0 ? ascii(k) == 27 : scancode(k) == KEY_ESC; }
+bool intro_is_esc(int k) { return scancode(k) == 0 ? ascii(k) == ASCII_ESC : scancode(k) == KEY_ESC; }
 bool intro_is_backspace(int k) {
   if (scancode(k) == 0) return ascii(k) == 8 || ascii(k) == 127;
   return scancode(k) == KEY_BACKSPACE;

@@ -22,9 +22,10 @@ constexpr int INTRO_QUIT = -1;
 constexpr int INTRO_LOGIN = 0;
 constexpr int INTRO_CREATE = 1;
 
-// The fields of each form, the last one its enter button.
-constexpr int LOGIN_FIELD_NAME = 0, LOGIN_FIELD_ACCOUNT = 1, LOGIN_FIELD_PASSWORD = 2,
-              LOGIN_FIELD_SERVER = 3, LOGIN_FIELD_ENTER = 4;
+// The fields of each form, the last one its enter button. The login form's
+// field 2, the password, is the text field that is neither of the other two.
+constexpr int LOGIN_FIELD_NAME = 0, LOGIN_FIELD_ACCOUNT = 1, LOGIN_FIELD_SERVER = 3,
+              LOGIN_FIELD_ENTER = 4;
 constexpr int CREATE_FIELD_ACCOUNT = 0, CREATE_FIELD_PASSWORD = 1, CREATE_FIELD_NAME = 2,
               CREATE_FIELD_SERVER = 3, CREATE_FIELD_GENDER = 4, CREATE_FIELD_RACE = 5,
               CREATE_FIELD_CLASS = 6, CREATE_FIELD_AVATAR = 7, CREATE_FIELD_ENTER = 8;

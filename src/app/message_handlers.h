@@ -107,6 +107,3 @@ constexpr unsigned char DISPATCH_LAST = 0x7A;
 
 // The route of a first byte, or null for the unexpected-message path.
 const MessageRoute* find_route(unsigned char c);
-
-// The separator of the parts of a grouped message.
-constexpr char GROUP_SEPARATOR = 0x05;

@@ -19,10 +19,6 @@
 #include "core/tiles.h"
 #include "core/utils.h"
 
-namespace {
-constexpr char FOV_SEPARATOR = 0x1E;
-}  // namespace
-
 void rebuild_object_grid() {
   obj_grid.clear(true);
   for (const MapObject& o : cmap.map_objects) {
@@ -71,10 +67,10 @@ int process_fov_data(const std::string& line, ObjectList& list) {
   if (letter == 'F') list.clear();
 
   std::string rest = line;
-  size_t first = rest.find(FOV_SEPARATOR);
+  size_t first = rest.find(CODEC_RECORD_SEP);
   if (first != std::string::npos) rest.erase(0, first + 1);
   std::vector<std::string> entries;
-  split(rest, std::string(1, FOV_SEPARATOR), entries);
+  split(rest, std::string(1, CODEC_RECORD_SEP), entries);
 
   // The count comes from the server: never take more entries than are there.
   size_t taken = count > 0 ? std::min(static_cast<size_t>(count), entries.size()) : 0;
@@ -124,7 +120,7 @@ int process_fov_data(const std::string& line, ObjectList& list) {
   }
   std::string left;
   for (size_t i = taken; i < entries.size(); ++i) {
-    if (i > taken) left += FOV_SEPARATOR;
+    if (i > taken) left += CODEC_RECORD_SEP;
     left += entries[i];
   }
   trace.printf("%s", left.c_str());

@@ -2,13 +2,9 @@
 
 #include "app/requests.h"
 
+#include "core/number_codec.h"
 #include "core/string_utils.h"
 #include "net/socket.h"
-
-namespace {
-// Between the NPC and the text of a talk line.
-constexpr char TALK_SEPARATOR = 0x1f;
-}  // namespace
 
 // ---- Login and session ---------------------------------------------------------
 
@@ -154,7 +150,7 @@ void send_price(const Item& item, int price) {
 void send_chat_text(const std::string& text) { tcpObj.sckSend("T %s", text.c_str()); }
 
 void send_talk(int partner, const std::string& text) {
-  tcpObj.sckSend("T%c%d%c%s", TALK_SEPARATOR, partner, TALK_SEPARATOR, text.c_str());
+  tcpObj.sckSend("T%c%d%c%s", CODEC_UNIT_SEP, partner, CODEC_UNIT_SEP, text.c_str());
 }
 
 void send_level_up(const int32_t (&counts)[4]) {

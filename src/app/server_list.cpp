@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/string_utils.h"
+#include "net/socket.h"
 
 void load_server_list() {
   server_list.clear();
@@ -20,5 +21,5 @@ void load_server_list() {
     }
     std::fclose(f);
   }
-  server_list.push_back(ServerRow{SERVER_LOCAL_HOST, SERVER_LOCAL_PORT, SERVER_LOCAL_NAME});
+  server_list.push_back(ServerRow{SERVER_LOCAL_HOST, NET_DEFAULT_PORT, SERVER_LOCAL_NAME});
 }

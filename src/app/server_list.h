@@ -7,7 +7,6 @@
 constexpr const char* SERVER_LIST_FILE = "dat/serverlist.txt";
 constexpr const char* SERVER_LOCAL_NAME = "Local Host";
 constexpr const char* SERVER_LOCAL_HOST = "localhost";
-constexpr int SERVER_LOCAL_PORT = 28889;
 
 struct ServerRow {
   std::string host;

@@ -12,7 +12,6 @@
 
 #include "core/item.h"
 
-constexpr int CROPS_NUM_STAGES = 6;
 constexpr int CROPS_STAGE_RIPE = 5;
 // A plant is removed when it has gone this many ticks without water.
 constexpr int CROPS_DRY_DEATH = 420;

@@ -60,7 +60,7 @@ Item Item::operator=(const std::string& dot_form) {
 }
 
 Item Item::make_wrapped(long inner) {
-  Item i(ITEM_BASE_WRAPPED + ((inner & 0xfff) << 12) + (1L << 24) + ITEM_BIT_NO_DROP);
+  Item i(ITEM_BASE_WRAPPED + ((inner & ITEM_BASE_MASK) << 12) + (1L << 24) + ITEM_BIT_NO_DROP);
   i.extra = static_cast<uint64_t>((inner >> 12) & 0xfffff);
   return i;
 }
@@ -120,7 +120,7 @@ int Item::get_modifier() const {
 }
 
 long Item::get_inner_code() const {
-  return static_cast<long>(extra << 12) + static_cast<long>((code >> 12) & 0xfff);
+  return static_cast<long>(extra << 12) + static_cast<long>((code >> 12) & ITEM_BASE_MASK);
 }
 
 bool Item::is_regular_item() const {

@@ -1,8 +1,15 @@
 #pragma once
-// Base-222 text form of integers used by server messages, and the packed
-// creature status word built on it.
+// The text form of messages: the separators inside a message, base-222
+// integers, and the packed creature status word built on them.
 
 #include <string>
+
+// ASCII RS: between the records of a message (the entries of a field of
+// view, the creatures of an update).
+constexpr char CODEC_RECORD_SEP = 0x1E;
+// ASCII US: between the units of a record (a talk line's partner and text,
+// the lines of a book).
+constexpr char CODEC_UNIT_SEP = 0x1F;
 
 // The lowest int is written as the sign byte and the digits of 2^31.
 std::string encode_number(int value);

@@ -22,6 +22,7 @@
 #include "display/cards.h"
 #include "display/font_file.h"
 #include "display/smooth_scaler.h"
+#include "input/hotkeys.h"
 #include "world/cmap.h"
 
 namespace {
@@ -390,9 +391,9 @@ void QYXDisplay::make_hotbar() {
     b.w = b.h = HOTBAR_BUTTON_SIZE;
     if (k <= HOTBAR_SLOT_BUTTONS) {
       b.label = format_str("F%d", k);
-      b.slot = k + 9;
+      b.slot = hotkey_f_slot(k);
     } else {
-      b.slot = k - 9;
+      b.slot = k - 1 - HOTBAR_SLOT_BUTTONS;
     }
   }
 }

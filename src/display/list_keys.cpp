@@ -15,7 +15,6 @@ namespace {
 
 constexpr int ASCII_BACKSPACE = 8;
 constexpr int ASCII_ENTER = 13;
-constexpr int ASCII_ESC = 27;
 
 const ItemListEl* under_mouse(const ListKeyEnv& env) { return env.under_mouse ? env.under_mouse() : nullptr; }
 

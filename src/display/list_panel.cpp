@@ -56,7 +56,7 @@ void first_mark(const ListRow& row, const Player& p, ListRowView& v) {
 void set_hotkey(int slot, ListRowView& v) {
   if (slot < 0 || slot >= PLAYER_HOTKEYS) return;
   v.hotkey = slot_key_name(slot);
-  v.hotkey_x = slot >= 10 && slot <= 17 ? 39 : 44;
+  v.hotkey_x = is_f_slot(slot) ? 39 : 44;
 }
 
 void fill_row(ListRow& row, const ItemListEl* n, int kind, const ListRowSources& src) {

@@ -23,7 +23,6 @@ struct BITMAP;
 struct FONT;
 class Player;
 
-constexpr int LIST_MAX_ROWS = 50;
 constexpr int LIST_CURSOR_ROW = 4;
 constexpr int LIST_NAME_CHARS = 22;
 

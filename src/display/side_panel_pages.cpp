@@ -232,7 +232,8 @@ PanelPage build_keybinds_page(Player& p, int half) {
 
   if (half == 1) {
     rows.set(21, "Shortcuts ...");
-    for (int k = 1; k <= 8; ++k) rows.set(22 + k, format_str("F%d=%s", k, combo_key_name(9 + k, false).c_str()));
+    for (int k = 1; hotkey_f_slot(k) <= HOTKEY_F8_SLOT; ++k)
+      rows.set(22 + k, format_str("F%d=%s", k, combo_key_name(hotkey_f_slot(k), false).c_str()));
     page.last_row = 30;
   } else {
     page.last_row = 41;

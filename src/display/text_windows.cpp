@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/number_codec.h"
 #include "core/string_utils.h"
 #include "display/layout.h"
 
@@ -15,7 +16,7 @@ std::string take_wrapped_line(std::string_view& text, int width) {
   text = trim2_view(text, false);
   const size_t w = static_cast<size_t>(std::max(width, 1));
   const std::string_view candidate = text.substr(0, w);
-  size_t end = candidate.find('\x1f');
+  size_t end = candidate.find(CODEC_UNIT_SEP);
   if (end != std::string_view::npos) {
     text.remove_prefix(end + 1);
     return std::string(candidate.substr(0, end));

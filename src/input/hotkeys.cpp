@@ -40,7 +40,6 @@ const char* const COMBO_LONG[] = {"Shift + dir",        "Alt + dir",
                                   "Right Mouse Button", "Ctrl + Right Mouse Button"};
 
 bool valid_slot(int s) { return s >= 0 && s < PLAYER_HOTKEYS; }
-bool is_f_slot(int s) { return s >= HOTKEY_F1_SLOT && s <= HOTKEY_F8_SLOT; }
 
 // Empty the slot's item or spell here and on the server, if it holds one.
 void drop_slot_item(int slot) {
@@ -75,7 +74,7 @@ int slot_to_scancode(int slot) {
 std::string slot_key_name(int slot) {
   if (!valid_slot(slot)) return "";
   if (slot < HOTKEY_F1_SLOT) return std::string(1, static_cast<char>('0' + slot));
-  if (slot <= HOTKEY_F8_SLOT) return "F" + std::to_string(slot - HOTKEY_F1_SLOT + 1);
+  if (slot <= HOTKEY_F8_SLOT) return "F" + std::to_string(hotkey_f_number(slot));
   if (slot < FIRST_PUNCT_SLOT) return std::string(1, static_cast<char>('A' + slot - FIRST_LETTER_SLOT));
   return PUNCT_SLOTS[slot - FIRST_PUNCT_SLOT].label;
 }
@@ -158,7 +157,7 @@ void bind_spell_to_key(ClientApp& a, bool f_key) {
     if (me.item_binds[s].is_valid()) current = wl.get_full_name(me.item_binds[s]);
     else if (spells.is_valid_id(me.spell_binds[s])) current = spells.get_full_spell_name(me.spell_binds[s]);
   }
-  d.print_msg("Binding spell to %s%d%s%s%s: currently %s", f_key ? "F" : "", f_key ? s - 9 : s,
+  d.print_msg("Binding spell to %s%d%s%s%s: currently %s", f_key ? "F" : "", f_key ? hotkey_f_number(s) : s,
               f_key ? " (" : "", combo_key_name(s, false).c_str(), f_key ? ")" : "", current.c_str());
   a.session.input_text.clear();
   a.session.spell_words.clear();

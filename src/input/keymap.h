@@ -8,6 +8,8 @@
 
 constexpr int KEYMAP_NUM_ACTIONS = 31;
 constexpr const char* KEYMAP_FILE = "dat/keymap.cfg";
+// The character of the Escape key (its scancode is Allegro's KEY_ESC).
+constexpr char ASCII_ESC = 27;
 
 // Action numbers: the eight walking directions, then the commands.
 enum {

@@ -15,7 +15,6 @@
 #include "display/text_windows.h"
 #include "input/keymap.h"
 #include "input/options.h"
-#include "net/socket.h"
 #include "world/cmap.h"
 #include "world/object_grid.h"
 

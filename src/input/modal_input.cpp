@@ -23,6 +23,7 @@
 #include "display/list_keys.h"
 #include "input/frame_input.h"
 #include "input/hotkeys.h"
+#include "input/keymap.h"
 #include "input/item_lists.h"
 #include "input/menu_modes.h"
 #include "input/player_actions.h"

@@ -121,9 +121,9 @@ void finish_spell_entry(ClientApp& app, int mode) {
     int slot = app.session.button_number;
     if (slot < 0 || slot >= PLAYER_HOTKEYS) return;
     bind_slot(slot, SlotEntry::of_spell(id));
-    bool f_key = slot > 9;
-    bool combo = slot >= 10 && slot <= 17;
-    d.print_msg("Bind successful! (%s%d=%s%s%s)", f_key ? "F" : "", f_key ? slot - 9 : slot,
+    bool f_key = slot >= HOTKEY_F1_SLOT;
+    bool combo = is_f_slot(slot);
+    d.print_msg("Bind successful! (%s%d=%s%s%s)", f_key ? "F" : "", f_key ? hotkey_f_number(slot) : slot,
                 spells.get_full_spell_name(id).c_str(), combo ? ", " : "",
                 combo ? combo_key_name(slot, false).c_str() : "");
     return;
@@ -139,10 +139,11 @@ void finish_spell_entry(ClientApp& app, int mode) {
 // The slot a key or click binds the ability under the cursor to; -1 none.
 int ability_bind_slot(const ClientApp& app) {
   const int sc = app.session.last_scancode;
-  if (sc >= KEY_F1 && sc <= KEY_F8 && !is_alt_down()) return 10 + sc - KEY_F1;
+  if (sc >= KEY_F1 && sc <= KEY_F8 && !is_alt_down()) return scancode_to_slot(sc);
   if (is_alt_down() && !app.session.left_released && scancode_to_slot(sc) >= 0)
     return scancode_to_slot(sc);
-  if (app.session.right_released) return is_ctrl_down() ? 17 : 16;
+  if (app.session.right_released)
+    return is_ctrl_down() ? HOTKEY_CTRL_RIGHT_MOUSE_SLOT : HOTKEY_RIGHT_MOUSE_SLOT;
   return -1;
 }
 

@@ -93,15 +93,15 @@ void pick_day_effect_cell() {
 
 int combo_slot(bool shift, bool ctrl, bool alt, bool right_held, bool mouse_movement) {
   if (!right_held) {
-    if (ctrl && alt && shift) return 15;
-    if (alt && ctrl) return 14;
-    if (alt && shift) return 13;
-    if (ctrl && shift) return 12;
-    if (alt) return 11;
-    if (shift) return 10;
+    if (ctrl && alt && shift) return HOTKEY_CTRL_SHIFT_ALT_SLOT;
+    if (alt && ctrl) return HOTKEY_CTRL_ALT_SLOT;
+    if (alt && shift) return HOTKEY_SHIFT_ALT_SLOT;
+    if (ctrl && shift) return HOTKEY_CTRL_SHIFT_SLOT;
+    if (alt) return HOTKEY_ALT_SLOT;
+    if (shift) return HOTKEY_SHIFT_SLOT;
     return -1;
   }
-  if (mouse_movement) return ctrl ? 17 : 16;
+  if (mouse_movement) return ctrl ? HOTKEY_CTRL_RIGHT_MOUSE_SLOT : HOTKEY_RIGHT_MOUSE_SLOT;
   return -1;
 }
 

@@ -208,6 +208,10 @@ class Socket {
   [[noreturn]] void role_violation(const char* line) const;
 };
 
+// The game server's port: the server list's local row, and where the
+// development server listens unless told otherwise.
+constexpr int NET_DEFAULT_PORT = 28889;
+
 // Resolves the host (name lookup, else a dotted address) and connects the
 // descriptor, blocking. 0 or -4.
 int open_sock(int fd, const std::string& host, int port);

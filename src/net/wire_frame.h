@@ -11,7 +11,7 @@
 constexpr char NET_SOH = 0x01;
 constexpr char NET_STX = 0x02;
 constexpr char NET_EOT = 0x04;
-constexpr char NET_GROUP_SEP = 0x05;
+constexpr char NET_GROUP_SEP = 0x05;  // between the parts of a grouped message
 constexpr char NET_ACK = 0x06;
 constexpr char NET_NAK = 0x15;
 

@@ -33,7 +33,6 @@
 #include "input/options.h"
 #include "lauxlib.h"
 #include "lua.h"
-#include "net/socket.h"
 #include "tolua++.h"
 #include "world/cmap.h"
 #include "world/item_drop.h"

@@ -30,6 +30,12 @@ constexpr int CMAP_TILE_LAVA = 220;
 constexpr int CMAP_TILE_VOID = 225;
 constexpr int CMAP_TILE_DEEP_WATER = 249;
 
+// The sample world's terrain that the level generator and the development
+// server both lay and that the map gives no meaning of its own. Grass shares
+// its number with the dot tile but is terrain, not that tile.
+constexpr int CMAP_TERRAIN_WALL = 35;
+constexpr int CMAP_TERRAIN_GRASS = 46;
+
 // The kind of a level. Only 0 is special to the map itself: its x axis wraps.
 enum MAPTYPE { MAPTYPE_WRAP = 0, MAPTYPE_FLAT = 1, MAPTYPE_EDGE_EXITS = 2 };
 

@@ -14,6 +14,7 @@
 #include "core/item.h"
 #include "core/item_bases.h"
 #include "core/item_data.h"
+#include "core/number_codec.h"
 #include "core/skills_classes.h"
 #include "core/spells.h"
 #include "core/string_utils.h"
@@ -57,8 +58,6 @@ constexpr int MEDITATE_MANA = 5;
 constexpr int CARD_TABLE_REGION = 1;
 // A gold coin lost in the grass south-east of the market, there to be found.
 constexpr int LOST_COIN_X = 20, LOST_COIN_Y = 22;
-constexpr char TALK_SEPARATOR = 0x1f;
-constexpr char BOOK_LINE = 0x1f;
 constexpr char TOPIC = 0x16, WHITE = 0x10;
 
 const MarketFigure FIGURES[] = {
@@ -245,15 +244,15 @@ void DevSession::market_view() {
   std::string fov;
   int n = 0;
   for (const MarketFigure& f : FIGURES) {
-    fov += FOV_SEPARATOR + dev_fov_entry(f.id, f.code, f.x, f.y, is_thing(f) ? 0 : 100, 'g');
+    fov += CODEC_RECORD_SEP + dev_fov_entry(f.id, f.code, f.x, f.y, is_thing(f) ? 0 : 100, 'g');
     ++n;
   }
   if (m.goblin_alive) {
-    fov += FOV_SEPARATOR + dev_fov_entry(GOBLIN_ID, GOBLIN_CODE, m.goblin_x, m.goblin_y, goblin_health(), 'e');
+    fov += CODEC_RECORD_SEP + dev_fov_entry(GOBLIN_ID, GOBLIN_CODE, m.goblin_x, m.goblin_y, goblin_health(), 'e');
     ++n;
   }
   for (const MarketGround& g : m.ground) {
-    fov += FOV_SEPARATOR + dev_fov_entry(g.id, g.item.code, g.x, g.y, 0, 's');
+    fov += CODEC_RECORD_SEP + dev_fov_entry(g.id, g.item.code, g.x, g.y, 0, 's');
     ++n;
   }
   send(format_str("F%d", n) + fov + here());
@@ -262,7 +261,7 @@ void DevSession::market_view() {
 
 // The refresh that follows a view: the client draws what it was sent.
 std::string DevSession::here() const {
-  return FOV_SEPARATOR + format_str("R %s %s %s 0", dev_b222(pl.x).c_str(), dev_b222(pl.y).c_str(),
+  return CODEC_RECORD_SEP + format_str("R %s %s %s 0", dev_b222(pl.x).c_str(), dev_b222(pl.y).c_str(),
                                     dev_b222(pl.map_level).c_str());
 }
 
@@ -318,7 +317,7 @@ void DevSession::market_tick() {
     goblin_home();
     dev_log("goblin[%d]: back at %d %d", id, m.goblin_x, m.goblin_y);
     send(format_str("i\t%d\tm\tGoblin\t0\t0", GOBLIN_ID));
-    send("G1" + std::string(1, FOV_SEPARATOR) +
+    send("G1" + std::string(1, CODEC_RECORD_SEP) +
          dev_fov_entry(GOBLIN_ID, GOBLIN_CODE, m.goblin_x, m.goblin_y, goblin_health(), 'e') + here());
     track_goblin();
   }
@@ -425,9 +424,9 @@ bool DevSession::market_talk(const std::string& line) {
     greet(f->id);
     return true;
   }
-  if (line.size() > 1 && line[0] == 'T' && line[1] == TALK_SEPARATOR) {
+  if (line.size() > 1 && line[0] == 'T' && line[1] == CODEC_UNIT_SEP) {
     int npc = 0;
-    const size_t text_at = line.find(TALK_SEPARATOR, 2);
+    const size_t text_at = line.find(CODEC_UNIT_SEP, 2);
     if (text_at == std::string::npos || std::sscanf(line.c_str() + 2, "%d", &npc) != 1) return true;
     const std::string asked = line.substr(text_at + 1);
     dev_log("topic[%d]: npc %d '%s'", id, npc, asked.c_str());
@@ -939,7 +938,7 @@ void DevSession::put_on_ground(const Item& item, long qty, int x, int y) {
   g.x = x;
   g.y = y;
   market.ground.push_back(g);
-  send("G1" + std::string(1, FOV_SEPARATOR) + dev_fov_entry(g.id, item.code, x, y, 0, 's') + here());
+  send("G1" + std::string(1, CODEC_RECORD_SEP) + dev_fov_entry(g.id, item.code, x, y, 0, 's') + here());
 }
 
 void DevSession::use(const Item& item, int x, int y) {
@@ -952,7 +951,7 @@ void DevSession::use(const Item& item, int x, int y) {
   if (usable == 'r') {
     if (item == MAP_SCRAP) {
       std::string book;
-      for (const char* l : MAP_TEXT) book += std::string(l) + BOOK_LINE;
+      for (const char* l : MAP_TEXT) book += std::string(l) + CODEC_UNIT_SEP;
       dev_log("send[%d]: <book> %zu bytes", id, book.size());
       sock.sckSend(id, "q" + deflate(book));
     } else {

@@ -463,16 +463,16 @@ void DevSession::show_world() {
   wander_x = pl.x + 2;
   wander_y = pl.y + 1;
   std::string fov = "F2";
-  fov += FOV_SEPARATOR + dev_fov_entry(DEV_CREATURE_ID, DEV_CREATURE_CODE, wander_x, wander_y, 90, 'e');
+  fov += CODEC_RECORD_SEP + dev_fov_entry(DEV_CREATURE_ID, DEV_CREATURE_CODE, wander_x, wander_y, 90, 'e');
   ground_x[0] = pl.x + 1;
   ground_y[0] = pl.y;
   ground_x[1] = pl.x - 1;
   ground_y[1] = pl.y;
-  fov += FOV_SEPARATOR + dev_fov_entry(DEV_GROUND_ID, DEV_GROUND_CODE, pl.x + 1, pl.y, 0, 'n');
-  fov += FOV_SEPARATOR + format_str("R %s %s %s 0", dev_b222(pl.x).c_str(), dev_b222(pl.y).c_str(),
+  fov += CODEC_RECORD_SEP + dev_fov_entry(DEV_GROUND_ID, DEV_GROUND_CODE, pl.x + 1, pl.y, 0, 'n');
+  fov += CODEC_RECORD_SEP + format_str("R %s %s %s 0", dev_b222(pl.x).c_str(), dev_b222(pl.y).c_str(),
                                     dev_b222(pl.map_level).c_str());
   send(fov);
-  send("G1" + std::string(1, FOV_SEPARATOR) +
+  send("G1" + std::string(1, CODEC_RECORD_SEP) +
        dev_fov_entry(DEV_GROUND_ID + 1, DEV_GROUND_CODE, pl.x - 1, pl.y, 0, 'n'));
   send("W Guide Look around, the goblin is harmless.");
   next_wander_ms = dev_now_ms() + DEV_WANDER_PERIOD_MS;
@@ -711,7 +711,7 @@ void DevSession::run_scenario() {
     } else if (s.op == "book") {
       // The book's text travels compressed; "|" in the step ends a line.
       std::string text = s.arg;
-      std::replace(text.begin(), text.end(), '|', static_cast<char>(31));
+      std::replace(text.begin(), text.end(), '|', CODEC_UNIT_SEP);
       dev_log("send[%d]: <book> %zu bytes", id, text.size());
       sock.sckSend(id, "q" + deflate(text));
       ++step;
@@ -738,7 +738,7 @@ void DevSession::send_creature(const std::string& arg) {
   char name[64] = {};
   if (std::sscanf(arg.c_str(), "%d %x %d %d %63s", &npc, &code, &dx, &dy, name) != 5) return;
   send(format_str("i\t%d\tm\t%s\t0\t0", npc, name));
-  send("G1" + std::string(1, FOV_SEPARATOR) + dev_fov_entry(npc, code, pl.x + dx, pl.y + dy, 90, 'n'));
+  send("G1" + std::string(1, CODEC_RECORD_SEP) + dev_fov_entry(npc, code, pl.x + dx, pl.y + dy, 90, 'n'));
 }
 
 void DevSession::tick() {

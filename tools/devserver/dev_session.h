@@ -10,13 +10,12 @@
 #include "dev_store.h"
 #include "app/login.h"
 #include "core/item_bases.h"
+#include "net/socket.h"
 #include "world/cmap.h"
 #include "world/player.h"
 
-class Socket;
-
 struct DevOptions {
-  int port = 28889;
+  int port = NET_DEFAULT_PORT;
   std::string data_dir = "devserver-data";
   std::string world_dir = DEVSERVER_WORLD_DIR;  // the sample world's gamedata/
   std::string scenario_file;
@@ -216,7 +215,6 @@ class DevSession {
 std::string dev_fov_entry(int id, long code, int x, int y, int health, char align);
 // A number in the wire's base-222 form.
 std::string dev_b222(int v);
-constexpr char FOV_SEPARATOR = 0x1E;
 
 // Writes one line to the server's log (and standard output).
 void dev_log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

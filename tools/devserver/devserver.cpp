@@ -36,7 +36,6 @@ void on_signal(int) { stop_requested = true; }
 
 constexpr int POLL_SLEEP_US = 2000;
 constexpr int LEVEL_W = 40, LEVEL_H = 30;
-constexpr int TILE_GRASS = 46, TILE_WALL = 35;
 
 void usage() {
   std::printf(
@@ -56,7 +55,7 @@ void usage() {
       "                    screen shows the same at the same step of two runs\n"
       "\n"
       "The server:\n"
-      "  --port N          the port to listen on (default 28889; 0 any free port)\n"
+      "  --port N          the port to listen on (default %d; 0 any free port)\n"
       "  --dir DIR         where accounts and characters are kept (default: devserver-data\n"
       "                    in the current directory); the account demo/demo and its\n"
       "                    character Demo are made when it holds none\n"
@@ -71,7 +70,8 @@ void usage() {
       "  --verdict CX      answer every login with this verdict (C0-C8)\n"
       "  --client-crc HEX  refuse (C1) clients whose program checksum differs\n"
       "  --no-create       refuse new characters (C8)\n"
-      "  --help            show this and exit\n");
+      "  --help            show this and exit\n",
+      NET_DEFAULT_PORT);
 }
 
 bool parse_args(int argc, char** argv, DevOptions& o) {
@@ -150,7 +150,8 @@ void make_sample_level() {
   m.set_size(LEVEL_W, LEVEL_H, false);
   for (int x = 0; x < LEVEL_W; ++x)
     for (int y = 0; y < LEVEL_H; ++y)
-      m.set_tile(x, y, x == 0 || y == 0 || x == LEVEL_W - 1 || y == LEVEL_H - 1 ? TILE_WALL : TILE_GRASS);
+      m.set_tile(x, y, x == 0 || y == 0 || x == LEVEL_W - 1 || y == LEVEL_H - 1 ? CMAP_TERRAIN_WALL
+                                                                               : CMAP_TERRAIN_GRASS);
   m.level = DEV_LEVEL;
   m.name = "Meadow";
   if (m.save_map() != 0) dev_log("could not write %s", DEV_LEVEL_FILE);

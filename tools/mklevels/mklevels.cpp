@@ -18,11 +18,12 @@
 
 namespace {
 
-// The sample world's terrain that the map gives no meaning of its own (swamp,
-// forest, mountain, lava and deep water are the map's, world/cmap.h). Bare
-// earth and grass are terrain here, not the map's blank and dot tiles,
-// whose numbers they share.
-enum { EARTH = 32, WALL = 35, SHORE = 44, GRASS = 46, BRIDGE = 61, QUAY = 68, SHALLOWS = 119 };
+// The sample world's terrain that the map gives no meaning of its own and
+// only these levels lay (swamp, forest, mountain, lava and deep water are the
+// map's; wall and grass, which the development server lays too, are beside
+// them in world/cmap.h). Bare earth is terrain here, not the map's blank
+// tile, whose number it shares.
+enum { EARTH = 32, SHORE = 44, BRIDGE = 61, QUAY = 68, SHALLOWS = 119 };
 constexpr long CAMPFIRE = 0x190, MARSH_LIGHT = 0x191;
 
 // A fixed pseudo-random pattern, so that the levels never change.
@@ -39,7 +40,7 @@ void fill(CMap& m, int x1, int y1, int x2, int y2, int tile) {
 
 // A walled house with a door in its south wall; the floor is its region.
 void house(CMap& m, int x1, int y1, int x2, int y2, int region) {
-  fill(m, x1, y1, x2, y2, WALL);
+  fill(m, x1, y1, x2, y2, CMAP_TERRAIN_WALL);
   fill(m, x1 + 1, y1 + 1, x2 - 1, y2 - 1, EARTH);
   m.set_tile((x1 + x2) / 2, y2, EARTH);
   m.set_region(x1 + 1, y1 + 1, x2 - 1, y2 - 1, region);
@@ -61,7 +62,7 @@ CMap vale() {
   m.exitlvl = 0;
   m.edge_tiles = {CMAP_TILE_MOUNTAIN, CMAP_TILE_DEEP_WATER, CMAP_TILE_FOREST, CMAP_TILE_FOREST};
   m.set_size(64, 40, false);
-  fill(m, 0, 0, 63, 39, GRASS);
+  fill(m, 0, 0, 63, 39, CMAP_TERRAIN_GRASS);
   for (int y = 0; y < 40; ++y) {
     const int bend = (y / 8) % 2;  // the river swings east and back
     const int c = 30 + bend;
@@ -75,7 +76,7 @@ CMap vale() {
   // Woods in the north-west and along the east and west edges.
   for (int x = 0; x < 64; ++x)
     for (int y = 0; y < 40; ++y) {
-      if (m.get_tile(x, y) != GRASS) continue;
+      if (m.get_tile(x, y) != CMAP_TERRAIN_GRASS) continue;
       const bool woods = (x < 20 && y < 7) || x >= 58 || x < 2;
       if (woods && noise(x, y, 1) % 3 != 0) m.set_tile(x, y, CMAP_TILE_FOREST);
     }
@@ -106,16 +107,16 @@ CMap quarry() {
   m.music = 2;
   m.vis = 1;
   m.exitlvl = 1;
-  m.edge_tiles = {CMAP_TILE_MOUNTAIN, GRASS, CMAP_TILE_MOUNTAIN, CMAP_TILE_MOUNTAIN};
+  m.edge_tiles = {CMAP_TILE_MOUNTAIN, CMAP_TERRAIN_GRASS, CMAP_TILE_MOUNTAIN, CMAP_TILE_MOUNTAIN};
   m.set_size(48, 36, false);
-  fill(m, 0, 0, 47, 35, GRASS);
+  fill(m, 0, 0, 47, 35, CMAP_TERRAIN_GRASS);
   for (int x = 0; x < 48; ++x)
     for (int y = 0; y < 36; ++y) {
       const bool rim = x < 2 || x > 45 || y < 2;
       if (rim && noise(x, y, 3) % 5 != 0) m.set_tile(x, y, CMAP_TILE_MOUNTAIN);
       else if (noise(x, y, 4) % 7 == 0) m.set_tile(x, y, EARTH);
     }
-  fill(m, 20, 33, 27, 35, GRASS);  // the road down to the valley
+  fill(m, 20, 33, 27, 35, CMAP_TERRAIN_GRASS);  // the road down to the valley
   house(m, 5, 5, 12, 10, 1);
   // The flooded pit: deep water ringed by shore, a quay wall on its west side.
   fill(m, 24, 12, 37, 23, SHORE);

@@ -12,7 +12,7 @@ const char* const UNEXPECTED_TEXT = "Unexpected message from server ...";
 std::string group_of(const std::vector<std::string>& parts) {
   std::string joined;
   for (size_t i = 0; i < parts.size(); ++i) {
-    if (i) joined += GROUP_SEPARATOR;
+    if (i) joined += '\x05';
     joined += parts[i];
   }
   return "*" + deflate(joined);

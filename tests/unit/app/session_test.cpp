@@ -16,7 +16,7 @@ namespace {
 std::string group_of(const std::vector<std::string>& parts) {
   std::string joined;
   for (size_t i = 0; i < parts.size(); ++i) {
-    if (i) joined += GROUP_SEPARATOR;
+    if (i) joined += '\x05';
     joined += parts[i];
   }
   return "*" + deflate(joined);
