@@ -5,6 +5,11 @@
 # xdotool, and it logs each intro screen it enters ("intro: menu"); the
 # server's log tells what it received.
 set -uo pipefail
+# The client starts as from a player's shell: a signal that the test runner
+# passed on ignored (a background job ignores SIGINT and SIGQUIT, nohup
+# SIGHUP) has its default back, for the client keeps what it was started
+# ignoring.
+[ -n "${ZIB_E2E_SIGNALS:-}" ] || exec env --default-signal ZIB_E2E_SIGNALS=default bash "$0" "$@"
 case_name=$1
 build=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -111,6 +112,9 @@ TEST_F(SessionTest, SignalRaisesTheQuitRequest) {
     int sig;
     bool kept;
   };
+  // The handler is under test, not what the test runner passed on ignored
+  // (a background job ignores SIGQUIT, nohup SIGHUP), which it would keep.
+  for (int sig : QUIT_SIGNALS) signal(sig, SIG_DFL);
   install_signal_handler();
   for (const Case& c :
        {Case{SIGINT, false}, Case{SIGTERM, true}, Case{SIGHUP, true}, Case{SIGQUIT, true}}) {
