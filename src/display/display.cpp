@@ -6,7 +6,9 @@
 
 #include <allegro.h>
 #include <loadpng.h>
+#include <dlfcn.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -46,6 +48,26 @@ int init_library_keeping_quit_signals() {
   for (size_t i = 0; i < std::size(QUIT_SIGNALS); ++i) sigaction(QUIT_SIGNALS[i], &before[i], nullptr);
   pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
   return rc;
+}
+
+// A display that goes away (the X server ends with the player's desktop
+// session) makes Xlib call its handler of a lost connection, which by
+// default calls exit(): the exit handlers then wait for the graphics
+// library's lock that the failing call holds, and the client would hang for
+// ever, still logged in to the game. Nothing can be drawn or read any more,
+// and the call must not return: the client says why and ends at once; the
+// game server sees the connection close. Looked up at run time, as the
+// library loaded it, for the client does not link Xlib itself.
+int display_lost(void*) {
+  writelog("Lost the connection to the display - exiting.");
+  _exit(1);
+}
+
+void end_when_display_lost() {
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(RTLD_DEFAULT, "XSetIOErrorHandler")))
+    set(display_lost);
 }
 
 }  // namespace
@@ -189,6 +211,7 @@ int QYXDisplay::init(bool fullscreen_mode) {
     return 1;
   }
   allegro_up = true;
+  end_when_display_lost();
   // Sample pictures carry no gamma; the mask colour must stay exact.
   _png_screen_gamma = 0.0;
 

@@ -8,7 +8,7 @@
 # SIGHUP or SIGQUIT is kept until it is. The graphics library must never see
 # a signal: no "Shutting down Allegro" line, no abort, no crash. Standard
 # output is only a copy for whoever watches: with no one reading it, the
-# client plays and quits as ever.
+# client plays and quits as ever. A display that goes ends it at once.
 # timeout: 1200
 
 # Each moment is held until the signal has been sent: the client waits in a
@@ -216,3 +216,26 @@ for sig in TERM QUIT; do
   logged '^recv\[0\]: q$'
   echo "game over: SIG$sig: status 0"
 done
+
+# The display goes while the client plays (the X server ends with the
+# desktop session): nothing can be drawn any more, and the client ends at
+# once, saying why, instead of waiting for ever still logged in; the game
+# server sees the connection close. The display is a second X server of the
+# case's own, so that the case's goes on.
+rm -f "$work/server.log" "$work/game/cl_log.txt" "$work/own_display"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3> "$work/own_display" 2> /dev/null &
+own_x=$!
+own_display_ready() { [ -n "$(head -1 "$work/own_display" 2> /dev/null)" ]; }
+eventually own_display_ready || fail "display lost: no second X server"
+start_server
+rm -f "$work/client.out"
+(cd "$work/game" && DISPLAY=:$(head -1 "$work/own_display") exec ./zib -s < /dev/null) > "$work/client.out" 2>&1 &
+client_pid=$!
+wait_for "ready\[0\]: Demo" "$work/server.log" || fail "display lost: the client did not reach play"
+wait_ticks 2 || fail "display lost: the client does not play"
+kill "$own_x"
+client_ended || fail "display lost: the client is still running"
+[ "$client_rc" = 1 ] || fail "display lost: exit status $client_rc, wanted 1"
+grep -q "Lost the connection to the display - exiting." "$work/game/cl_log.txt" || fail "display lost: not logged"
+logged '^close\[0\]: '
+echo "display lost: status 1, connection closed"
