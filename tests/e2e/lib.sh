@@ -401,6 +401,23 @@ run_client() {
   keys_pid=
 }
 
+# Ends client $1 (the case's client when none is given) with SIGINT, as
+# Ctrl+C in its terminal, and sets rc to its status. A SIGINT that comes
+# while quitting is still off (the end of a login, a prompt about to take
+# its key) is dropped, and the client logs that in its output ($2, the
+# case's client.out when none is given): it is sent again once it has been.
+interrupted_past() { [ "$(grep -c "Signal 2 trapped - ignored" "$2" 2>/dev/null)" -gt "$3" ] || ! kill -0 "$1" 2>/dev/null; }
+interrupt() {
+  local pid=${1:-$client_pid} out=${2:-$work/client.out} n
+  while kill -0 "$pid" 2>/dev/null; do
+    n=$(grep -c "Signal 2 trapped - ignored" "$out" 2>/dev/null)
+    kill -INT "$pid" 2>/dev/null
+    until_ok interrupted_past "$pid" "$out" "${n:-0}" || fail "SIGINT does not end the client"
+  done
+  wait "$pid"
+  rc=$?
+}
+
 # Starts the client with "-s" (or the arguments given) in the background;
 # keys come from the caller.
 start_client() {

@@ -101,9 +101,7 @@ walk_up || fail "the arrows do not walk after the second book"
 (cd "$work/game" && exec ./zib -s < /dev/null) > "$work/second.out" 2>&1 &
 second=$!
 wait_for "Already logged in!" "$work/second.out" || fail "second login not refused"
-kill -INT "$second"
-wait "$second"; rc=$?
+interrupt "$second" "$work/second.out"
 [ "$rc" = 1 ] || fail "refused second client ended with $rc"
-kill -INT "$client_pid"
-wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "first client ended with $rc"

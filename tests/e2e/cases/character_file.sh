@@ -14,7 +14,7 @@ grep -q "^X=5$" "$plr" && grep -q "^Y=5$" "$plr" && grep -q "^Z=1$" "$plr" \
 grep -q "^account=demo$" "$work/srv/chars/Newbie.cfg" || fail "character not linked to the account"
 # Removed while playing, the file is written again at the quit.
 rm -f "$plr"
-kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc"
 wait "$server_pid" 2>/dev/null; server_pid=
 grep -q "^NAME=Newbie$" "$plr" || fail "character file not written at the quit"
@@ -29,7 +29,7 @@ wait_for "ready\[0\]: Newbie" "$work/server.log" || fail "stored character did n
 grep -q "^send\[0\]: H 7 9 1 .* 3 [0-9-]* [0-9-]* [0-9-]*$" "$work/server.log" \
   || fail "handshake not from the stored character"
 grep -q "^send\[0\]: K 0 1 1 7 9 " "$work/server.log" || fail "level entry not at the stored spot"
-kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc"
 wait "$server_pid" 2>/dev/null; server_pid=
 grep -q "^X=7$" "$plr" && grep -q "^LVL=3$" "$plr" || fail "stored values lost at the quit"
@@ -45,7 +45,7 @@ wait_for "ready\[0\]: Elder" "$work/server.log" || fail "older character did not
 grep -q "^send\[0\]: INIT 7 .* Elder F 0 0$" "$work/server.log" || fail "older character's INIT"
 grep -q "^send\[0\]: H 8 6 1 " "$work/server.log" || fail "older character's position"
 grep -q "^GENDER=F$" "$work/srv/chars/Elder.plr" || fail "no character file for the older character"
-kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc"
 wait "$server_pid" 2>/dev/null; server_pid=
 # A character stored before its pack was comes to the market with the first
@@ -60,5 +60,5 @@ wait_for "ready\[0\]: Elder" "$work/server.log" || fail "older character did not
 grep -q "^send\[0\]: # 0 0 0 " "$work/server.log" || fail "a coat the pack lacks stayed readied"
 grep "^send\[0\]: H " "$work/server.log" | head -1 | grep -q "^send\[0\]: H \([^ ]* \)\{12\}10.0 " ||
   fail "the figures count a coat the pack lacks"
-kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc"

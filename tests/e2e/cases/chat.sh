@@ -53,5 +53,5 @@ n=$(cat "$work/game/targets.log" 2>/dev/null | wc -l)
 press_until "targets_read $n" xdotool key Tab || fail "TAB did not reach the script"
 seen_target=$(tail -1 "$work/game/targets.log")
 [ "${seen_target:-0}" -gt 0 ] || fail "the script read target_id '$seen_target' with a target in view"
-kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc"

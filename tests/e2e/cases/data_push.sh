@@ -9,5 +9,5 @@ grep -q "^send\[0\]: Y 7$" "$work/server.log" || fail "no push of dat/spells.txt
 [ "$(grep -c '^send\[0\]: Y ' "$work/server.log")" = 1 ] || fail "other files pushed"
 grep -q "^recv\[0\]: Z$" "$work/server.log" || fail "no 'Z' after the transfer"
 cmp -s "$work/game/dat/spells.txt" "$src/gamedata/dat/spells.txt" || fail "spells.txt not replaced"
-kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc"

@@ -5,7 +5,7 @@
 # cell; at 800x600 the command hotbar clicked, a book arriving over an open
 # list, the book sent again, and the tracked-creature mark.
 shots_as e2e-display-layout
-end_client() { kill -INT "$client_pid"; wait "$client_pid"; client_pid=; wait "$server_pid" 2>/dev/null; server_pid=; }
+end_client() { interrupt; client_pid=; wait "$server_pid" 2>/dev/null; server_pid=; }
 # Each session starts from the same settings: the client rewrites them on leaving.
 set_res() {
   printf "patched=1\nserver=127.0.0.1\naccount=demo\npasswd=demo\nsavepass=1\nname=Demo\nserver_idx=0\n$trace_settings" \
@@ -26,7 +26,7 @@ eventually walking || fail "the procession shows $(outline road 608x32) outline 
 shot "$shots" avatars_left "96x96+104+230"; shot "$shots" avatars_right "96x96+600+230"
 [ "$(outline avatars_left 96x96)" -gt 100 ] || fail "no left title avatar"
 [ "$(outline avatars_right 96x96)" -gt 100 ] || fail "no right title avatar"
-kill -INT "$client_pid"; wait "$client_pid"; client_pid=
+interrupt; client_pid=
 
 # 2560x1440: the player's health bar (sky blue) marks the player's cell; a
 # look at the cell under it is a look at the player's own cell.

@@ -97,6 +97,6 @@ wait_for "msg: Bye!" "$work/client.out" || fail "the talk did not end"
 # The card table: the blessed card in hand along the bottom of the play area.
 wait_for "Entering Quarry Hills" "$work/client.out" || fail "no level change"
 eventually shows card_table 88x127+351+532 '(4,68,118)' 2000 || fail "no card in hand"
-kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc"
 grep -q "alert:" "$work/client.out" && fail "an alert was raised"

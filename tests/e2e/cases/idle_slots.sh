@@ -16,5 +16,4 @@ client_pid=$!
 wait_for "ready\[[01]\]: Demo" "$work/server.log" || fail "the client did not get in"
 grep -q "server full" "$work/server.log" && fail "a client was turned away"
 exec 3<&- 4<&-
-kill -INT "$client_pid"
-wait "$client_pid"; client_pid=
+interrupt; client_pid=

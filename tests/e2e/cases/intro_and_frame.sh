@@ -30,7 +30,7 @@ client_pid=$!
 keys_pid=$!
 wait_for 'ready\[0\]: Demo' "$work/server.log" || fail "the client did not reach play"
 wait "$keys_pid"; keys_pid=
-kill -INT "$client_pid" 2>/dev/null; wait "$client_pid" 2>/dev/null; client_pid=
+interrupt; client_pid=
 grep -q "alert:" "$work/client.out" && fail "an alert was raised"
 for s in title menu login play; do
   [ -s "$shots/$s.png" ] || fail "no $s screenshot"

@@ -25,5 +25,5 @@ send_keys '\033'
 wait_for $'^recv\\[0\\]: J\t0\t1b0@-1:$' "$work/server.log" || fail "the move was not sent"
 wait_for "msg: Done!" "$work/client.out" || fail "no Done!"
 eventually shown back sheet 2000 -lt || fail "ESC did not give the sheet back"
-kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc"

@@ -90,5 +90,5 @@ send_keys s; said "Strength++" 2
 send_keys i; said "Level up complete."
 got "H 1 0 1 0"
 [ "$(grep -c '^recv\[0\]: H ' "$work/server.log")" = 1 ] || fail "level-up lines"
-kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc"

@@ -34,9 +34,7 @@ dark_behind() {
 }
 eventually dark_behind
 [ "$(lit_behind)" = 0 ] || fail "the ground out of sight is not black at night with old lighting"
-kill -INT "$client_pid"
-eventually client_gone || fail "client did not quit"
-wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc after the quit request"
 wait_for "close\[0\]" "$work/server.log" || fail "server saw no close"
 [ "$(grep -c '^recv\[0\]: q$' "$work/server.log")" = 1 ] || fail "'q' not sent exactly once"

@@ -238,7 +238,7 @@ shows 2000 cards 88x127+239+365 '(4,68,118)' "no card in hand"
 grep -q "^checksum\[0\]" "$work/server.log" && fail "the server's pack and the client's differ"
 grep -q "^recv\[0\]: i$" "$work/server.log" &&
   [ "$(grep -c '^recv\[0\]: i$' "$work/server.log")" != 1 ] && fail "the client asked for its inventory again"
-kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc"
 
 # ---- Coming back: the character is kept whole -----------------------------------
@@ -264,7 +264,7 @@ come_back() {
 }
 # Quits and waits until the server has written the character.
 leave() {
-  kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+  interrupt; client_pid=
   [ "$rc" = 0 ] || fail "exit status $rc"
   wait "$server_pid"; server_pid=
 }

@@ -24,7 +24,7 @@ send_keys 'qq\033\033'
 wait_keys 6 || fail "the client took $(keys_taken) of the menu's six keys"
 step Down || fail "no step after the menu"
 grep -q "^recv\[0\]: m 5 6 1 5 5 " "$work/server.log" || fail "the step after the menu went elsewhere"
-kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc"
 vol=$(sed -n 's/^volume=//p' "$work/game/client.cfg" | tail -1)
 [ -n "$vol" ] && [ "$vol" -lt 200 ] || fail "volume is '$vol', wanted below 200"

@@ -319,5 +319,5 @@ said "Guide (whisper): Press ? for help" 5
 send_keys k; said "Crosshair on" 2
 newest_row() { msg_row "$1" 7; }
 eventually shows session5 newest_row "$crosshair_on" || fail "the new session opened paged back"
-kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc"

@@ -20,7 +20,7 @@ saved=$(sed -n 's|.*Screenshot saved to \(screenshots/[^ ]*\.png\).*|\1|p' "$wor
 shot="$work/game/$saved"
 [ -f "$shot" ] || fail "no file $saved"
 [[ "$(basename "$shot")" =~ ^[0-9]{8}-[0-9]{6}\.png$ ]] || fail "file name $(basename "$shot")"
-kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc"
 # The PNG header: width, height, 8 bits per channel, colour type 2 (RGB, no alpha).
 read -r pw ph bits ctype <<<"$(od -An -tu1 -j16 -N10 "$shot" | \

@@ -18,7 +18,7 @@ key_said() {
   fi || fail "'$1' never showed '$2'"
 }
 quit_client() {
-  kill -INT "$client_pid"; wait "$client_pid"; client_pid=
+  interrupt; client_pid=
   wait "$server_pid" 2>/dev/null; server_pid=
 }
 # Slot 10 (F1) of the stored character: "ITEM SPELL".

@@ -93,9 +93,9 @@ client_ended() {
 }
 
 shown() { grep -q -- "$1" "$work/client.out" 2>/dev/null; }
-# A dropped SIGINT is logged at the next point where quitting is possible.
-dropped_or_ended() { shown "Signal 2 trapped - ignored" || ! kill -0 "$client_pid" 2> /dev/null; }
-
+# A dropped SIGINT is logged at the next point where the client looks for
+# one, whether quitting is possible there or not yet.
+dropped_or_ended() { shown "Signal 2 trapped - ignored" || client_gone; }
 # The moments. Each starts the client and returns once it is there; the
 # client stays there until release.
 in_library_start() { held_at XOpenDisplay; }
@@ -133,11 +133,16 @@ interrupt_when() {
     if [ "${want:0:1}" = + ]; then
       eventually dropped_or_ended || fail "$moment: no quit point after SIG$sig"
       kill -0 "$client_pid" 2> /dev/null || fail "$moment: a SIGINT while quitting was off quit"
-      kill -INT "$client_pid"
+      # SIGINT until one ends the client, at the next point where quitting
+      # is possible.
+      interrupt
+      client_rc=$rc
+      client_pid=
       want=${want:1}
+    else
+      # A kept signal ends the client at the next quit point by itself.
+      client_ended || fail "$moment: client still running after SIG$sig"
     fi
-    # A kept signal ends the client at the next quit point by itself.
-    client_ended || fail "$moment: client still running after SIG$sig"
     put_back
     shown "Shutting down Allegro" && fail "$moment: the graphics library took SIG$sig"
     [ "$client_rc" = "$want" ] || fail "$moment: SIG$sig: exit status $client_rc, wanted $want"

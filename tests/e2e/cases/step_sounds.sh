@@ -38,7 +38,7 @@ stepped=$(stat -c %s "$wav")
 grown() { [ "$(stat -c %s "$wav")" -gt $((stepped + 88200)) ]; }
 eventually grown || fail "no audio written after the steps"
 walking=$(loudest "$wav" "$still_end")
-kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc"
 echo "loudest 0.1 s: $still standing, $walking walking"
 [ "$walking" -gt 300 ] || fail "silent while walking (RMS $walking)"

@@ -44,5 +44,5 @@ grep -q "refused" "$work/server.log" && fail "the server refused a step the clie
 xdotool key ctrl+alt+End
 walk_to "$px" "$py" || fail "no step after CTRL+ALT+END"
 grep -q "colour depth not detected" "$work/client.out" && fail "old lighting on a 32-bit desktop"
-kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc"

@@ -45,7 +45,7 @@ wait_for "msg: Entering Thousandth Hill" "$work/client.out" || fail "level 1000 
 cmp -s "$work/game/cmaps/lvl1000.map" "$work/srv/cmaps/lvl1000.map" || fail "level 1000 differs"
 [ "$(grep -c 'msg: Entering' "$work/client.out")" = 3 ] || fail "levels not entered three times"
 grep -q "level sync error" "$work/client.out" && fail "level sync errors"
-kill -INT "$client_pid"; wait "$client_pid"; rc=$?; client_pid=
+interrupt; client_pid=
 [ "$rc" = 0 ] || fail "exit status $rc"
 # The minimap cache of each level: on leaving it and at the session's end.
 for f in Demo.001.mm Demo.002.mm Demo.1000.mm; do
