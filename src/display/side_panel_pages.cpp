@@ -232,7 +232,7 @@ PanelPage build_keybinds_page(Player& p, int half) {
 
   if (half == 1) {
     rows.set(21, "Shortcuts ...");
-    for (int k = 1; hotkey_f_slot(k) <= HOTKEY_F8_SLOT; ++k)
+    for (int k = 1; k <= hotkey_f_number(HOTKEY_F8_SLOT); ++k)
       rows.set(22 + k, format_str("F%d=%s", k, combo_key_name(hotkey_f_slot(k), false).c_str()));
     page.last_row = 30;
   } else {

@@ -65,7 +65,7 @@ TEST_F(DisplayPanels, PlayerstatsDrawsThePageIntoThePanel) {
       {"dead character", 0, 0, true, 0, 3, false, false},
       {"level not entered: empty sheet", 0, 0, false, 50, -1, false, false},
       {"skills page", 2, 0, true, 50, 0, false, false},
-      {"key binds page", 5, 0, true, 50, 0, false, false},
+      {"key binds page, down to its last shortcut (F8)", 5, 0, true, 50, 30, false, false},
       {"a list is open", 0, 1, true, 50, -1, false, true},
   };
   for (const Case& c : cases) {
