@@ -1,6 +1,7 @@
 // The main routine's start-up: locate the installation, load the settings and
 // the data tables, read the command line, start the display, scripts and sound.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -110,6 +111,21 @@ std::optional<FunctionTrace> run_trace;
 
 void close_run_trace() { run_trace.reset(); }
 
+namespace {
+
+// A launcher or a script may start the client with standard input, output
+// or error closed. The next file, socket or display connection would take
+// that number, and the log lines copied to standard output and the sound
+// library's messages on standard error would go into it: each closed one
+// is held open on /dev/null, the lowest free number, before anything else
+// opens a descriptor.
+void hold_standard_descriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+    if (fcntl(fd, F_GETFD) == -1) open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+}
+
+}  // namespace
+
 int ClientApp::cmain(int argc, char** argv) {
   int rc = start_up(argc, argv);
   if (rc == 0) rc = run_sessions(argc > 0 ? argv[0] : "");
@@ -119,6 +135,7 @@ int ClientApp::cmain(int argc, char** argv) {
 }
 
 int ClientApp::start_up(int argc, char** argv) {
+  hold_standard_descriptors();
   survive_closed_output();
   // Locate the installation and run from there.
   std::string argv0 = argc > 0 && argv[0] ? argv[0] : "";

@@ -8,7 +8,8 @@
 # SIGHUP or SIGQUIT is kept until it is. The graphics library must never see
 # a signal: no "Shutting down Allegro" line, no abort, no crash. Standard
 # output is only a copy for whoever watches: with no one reading it, the
-# client plays and quits as ever. A display that goes ends it at once.
+# client plays and quits as ever, and so it does with standard output, error
+# or input closed. A display that goes ends it at once.
 # timeout: 1200
 
 # Each moment is held until the signal has been sent: the client waits in a
@@ -173,20 +174,56 @@ start_unread() {
 }
 ready_or_gone() { has_line "ready\[0\]: Demo" "$work/server.log" || client_gone; }
 
+# The client (with the arguments after $1) started with the standard
+# descriptors listed in $1 closed (a launcher or a script that closes them);
+# those left open go to client.out as ever. Its state shows in cl_log.txt
+# and the server's log, for client.out may never see a line.
+launch_closed() {
+  local closed=$1 fd
+  shift
+  rm -f "$work/client.out"
+  (
+    cd "$work/game" || exit
+    exec < /dev/null > "$work/client.out" 2>&1
+    for fd in $closed; do exec {fd}>&-; done
+    exec ./zib "$@"
+  ) &
+  client_pid=$!
+}
+
+# On the intro screen, with standard output, standard error, or standard
+# input and output closed, SIGTERM quits.
+for closed in 1 2 "0 1"; do
+  rm -f "$work/game/cl_log.txt"
+  launch_closed "$closed"
+  wait_for "intro: " "$work/game/cl_log.txt" || fail "intro screen, $closed closed: never there"
+  kill -TERM "$client_pid"
+  client_ended || fail "intro screen, $closed closed: client still running after SIGTERM"
+  [ "$client_rc" = 0 ] || fail "intro screen, $closed closed: exit status $client_rc, wanted 0"
+  grep -q "Signal 15 trapped - exiting." "$work/game/cl_log.txt" ||
+    fail "intro screen, $closed closed: SIGTERM not logged"
+  echo "on the intro screen, $closed closed: SIGTERM: status 0"
+done
+
 # In play the session ends in order: "q" reaches the server, the log,
-# the settings and the minimap cache are saved, the status is 0. In the last
-# row every line the client copies to its standard output fails, from
-# start-up on; in play it prints one more (Y's "Crosshair on") before the
+# the settings and the minimap cache are saved, the status is 0. In the
+# "unread" row every line the client copies to its standard output fails,
+# from start-up on, and in the "closed" rows the descriptors listed are
+# closed; in play it prints one more line (Y's "Crosshair on") before the
 # signal.
-for row in TERM HUP QUIT "TERM unread"; do
+for row in TERM HUP QUIT "TERM unread" "TERM closed 1" "TERM closed 2" "TERM closed 0 1"; do
   read -r sig output <<< "$row"
   num=$(kill -l "$sig")
+  what="SIG$sig${output:+ $output}"
   rm -f "$work/server.log" "$work/game/cl_log.txt"
   if [ -z "$output" ]; then
     start_play
   else
     start_server
-    start_unread
+    case $output in
+      unread) start_unread ;;
+      *) launch_closed "${output#closed }" -s ;;
+    esac
     until_ok ready_or_gone
     client_gone && client_ended && fail "in play, $output: the client ended with status $client_rc"
     has_line "ready\[0\]: Demo" "$work/server.log" || fail "in play, $output: the client did not reach play"
@@ -197,14 +234,14 @@ for row in TERM HUP QUIT "TERM unread"; do
   fi
   rm -f "$work/game/client.cfg" "$work/game"/cmaps/Demo.*.mm
   kill -"$sig" "$client_pid"
-  client_ended || fail "in play: client still running after SIG$sig"
-  shown "Shutting down Allegro" && fail "in play: the graphics library took SIG$sig"
-  [ "$client_rc" = 0 ] || fail "in play: SIG$sig${output:+ $output}: exit status $client_rc, wanted 0"
-  logged '^recv\[0\]: q$'
-  grep -q "Signal $num trapped - exiting." "$work/game/cl_log.txt" || fail "in play: SIG$sig: not logged"
-  grep -q '^account=demo$' "$work/game/client.cfg" || fail "in play: SIG$sig: client.cfg not saved"
-  ls "$work/game"/cmaps/Demo.*.mm > /dev/null 2>&1 || fail "in play: SIG$sig: no minimap cache"
-  echo "in play: SIG$sig${output:+ $output}: status 0, q sent"
+  client_ended || fail "in play: $what: client still running"
+  shown "Shutting down Allegro" && fail "in play: $what: the graphics library took it"
+  [ "$client_rc" = 0 ] || fail "in play: $what: exit status $client_rc, wanted 0"
+  wait_for '^recv\[0\]: q$' "$work/server.log" || fail "in play: $what: no q"
+  grep -q "Signal $num trapped - exiting." "$work/game/cl_log.txt" || fail "in play: $what: not logged"
+  grep -q '^account=demo$' "$work/game/client.cfg" || fail "in play: $what: client.cfg not saved"
+  ls "$work/game"/cmaps/Demo.*.mm > /dev/null 2>&1 || fail "in play: $what: no minimap cache"
+  echo "in play: $what: status 0, q sent"
 done
 
 # The game-over screen draws while it waits: the signal must not abort it.
