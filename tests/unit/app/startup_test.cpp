@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app_test_support.h"
@@ -219,17 +220,29 @@ TEST_F(StartupTest, ProgramDirectory) {
   std::filesystem::current_path(before);
 }
 
+// Q or ESC at the retry prompt gives up; any other key would try again.
 TEST_F(StartupTest, WholeRunDirectLoginToAClosedPortEndsWithOne) {
-  // Port 1 on loopback is closed on any test machine.
-  write_install("server=127.0.0.1\nport=1\naccount=a\npasswd=b\nname=c\n");
-  type_key_later('q');
-  EXPECT_EQ(start({"zib", "-s"}, true), 1);
-  EXPECT_TRUE(has_message("Could not connect to 127.0.0.1:1"));
-  EXPECT_EQ(script_state, nullptr);
-  EXPECT_EQ(client_cfg.get("music_volume"), "200");  // the default before the first session
-  ConfigFile saved("client.cfg");
-  saved.load();
-  EXPECT_EQ(saved.get("port"), "1");  // "-s" keeps the stored server
+  struct Case {
+    const char* what;
+    int key;
+  };
+  for (const Case& c : {Case{"q", KEY_Q << 8 | 'q'}, Case{"ESC", KEY_ESC << 8 | 27}}) {
+    SCOPED_TRACE(c.what);
+    TempDir case_dir;
+    reset_app_state();
+    // Port 1 on loopback is closed on any test machine.
+    write_install("server=127.0.0.1\nport=1\naccount=a\npasswd=b\nname=c\n");
+    type_key_later(c.key);
+    type_key_later('q');  // ends a second try, should the key not give up
+    EXPECT_EQ(start({"zib", "-s"}, true), 1);
+    const std::string refused = "Could not connect to 127.0.0.1:1";
+    EXPECT_EQ(std::count(d.messages.begin(), d.messages.end(), refused), 1) << "tries";
+    EXPECT_EQ(script_state, nullptr);
+    EXPECT_EQ(client_cfg.get("music_volume"), "200");  // the default before the first session
+    ConfigFile saved("client.cfg");
+    saved.load();
+    EXPECT_EQ(saved.get("port"), "1");  // "-s" keeps the stored server
+  }
 }
 
 // A SIGTERM during start-up, while quitting is off, is kept: the session
