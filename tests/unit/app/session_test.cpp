@@ -146,6 +146,32 @@ TEST_F(SessionTest, SignalRaisesTheQuitRequest) {
   }
 }
 
+// A SIGTERM, SIGHUP or SIGQUIT the client was started ignoring (a script's
+// background job ignores SIGQUIT, nohup SIGHUP) leaves it playing; a Ctrl+C
+// quits whatever it was started with.
+TEST_F(SessionTest, SignalStartedIgnoredLeavesTheClientPlaying) {
+  struct Case {
+    int sig;
+    bool quits;
+  };
+  for (const Case& c :
+       {Case{SIGINT, true}, Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGQUIT, false}}) {
+    SCOPED_TRACE(c.sig);
+    signal(c.sig, SIG_IGN);
+    install_signal_handler();
+    LoopbackServer s;
+    conn_state = CONN_PLAYING;
+    allow_quit(true);
+    raise(c.sig);
+    EXPECT_EQ(quit_requested, c.quits);
+    app.service_quit_request();
+    EXPECT_EQ(s.next(), c.quits ? "q" : "<none>");
+    quit_requested = session_over = false;
+    allow_quit(false);
+    signal(c.sig, SIG_DFL);
+  }
+}
+
 // A new session starts clean but keeps what is the player's rather than the
 // last server's: the whisper partners, the key bindings, the typed lines, the
 // message log (opened on its newest line), the crosshair switch, the music
