@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "app_test_support.h"
@@ -280,6 +283,44 @@ TEST_F(StartupTest, RunTraceScopeClosesWhenTheRunEnds) {
   EXPECT_LT(session, exit);
   EXPECT_EQ(text.find("\n", exit), text.size() - 1) << "the exit line is the last";
   EXPECT_EQ(text.find("* cmain function exit", exit + 1), std::string::npos);
+}
+
+// The updater takes the client's place by exec and gets SIGPIPE as the
+// client was started with it: the default, or ignored where the client was
+// started ignoring it. The client's own way through a closed pipe must not
+// pass on to it.
+TEST_F(StartupTest, TheUpdaterGetsSigpipeAsTheClientWasStarted) {
+  struct Case {
+    const char* what;
+    void (*started)(int);
+    bool ignored;
+  };
+  for (const Case& c : {Case{"default", SIG_DFL, false}, Case{"ignored", SIG_IGN, true}}) {
+    SCOPED_TRACE(c.what);
+    TempDir case_dir;
+    // Never patched: the start-up hands over to the updater.
+    TempDir::write("client.cfg", "res_x=640\n");
+    TempDir::write("dat/common.cfg", "game_name=QYX\n");
+    TempDir::write("patch.sh",
+                   "#!/bin/sh\nexec grep '^SigIgn:' /proc/self/status > updater_saw.txt\n");
+    ASSERT_EQ(chmod("patch.sh", 0755), 0);
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+      signal(SIGPIPE, c.started);
+      exec_updater_hook = saved_updater;
+      start({"zib"});
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the updater did not run";
+    const std::string saw = TempDir::read("updater_saw.txt");
+    ASSERT_EQ(saw.rfind("SigIgn:", 0), 0u) << saw;
+    const unsigned long long ignored = std::stoull(saw.substr(7), nullptr, 16);
+    EXPECT_EQ((ignored >> (SIGPIPE - 1)) & 1, c.ignored ? 1u : 0u)
+        << "SIGPIPE ignored in the updater";
+  }
 }
 
 TEST(ProgramCrc, RelativePathAfterTheDirectoryChange) {
