@@ -57,18 +57,23 @@ void Sound::release() {
   AudioBackend& b = audio_backend();
   destroy_mp3();
   music_file.clear();
-  free_named();
+  free_named(false);
   for (SAMPLE*& s : samples) b.destroy_sample(s), s = nullptr;
   for (SAMPLE*& s : weapon_samples) b.destroy_sample(s), s = nullptr;
   for (MIDI*& m : midi_cache) b.destroy_midi(m), m = nullptr;
 }
 
-void Sound::free_named() {
-  while (named_samples) {
-    NamedSample* n = named_samples->next;
-    audio_backend().destroy_sample(named_samples->sample);
-    delete named_samples;
-    named_samples = n;
+void Sound::free_named(bool mounts_only) {
+  // The library stops a sample that still plays before it frees it.
+  NamedSample** link = &named_samples;
+  while (NamedSample* n = *link) {
+    if (mounts_only && n->index != -1) {
+      link = &n->next;
+      continue;
+    }
+    *link = n->next;
+    audio_backend().destroy_sample(n->sample);
+    delete n;
   }
 }
 
@@ -130,6 +135,8 @@ void Sound::load_spell_sounds() {
 }
 
 void Sound::load_mount_sounds() {
+  // Each data reload loads them again: the last reload's go first.
+  free_named(true);
   for (const std::string& name : mounts.get_sound_names()) add_named(name, "sound/" + name, -1);
 }
 

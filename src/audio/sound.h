@@ -122,7 +122,8 @@ class Sound {
   void play_random(int first, int count, int volume);
   void add_named(const std::string& name, const std::string& path, int index);
   const NamedSample* find_spell(int spell) const;
-  void free_named();
+  // Gives back every named sample, or only the mount sounds.
+  void free_named(bool mounts_only);
 };
 
 extern Sound sound;

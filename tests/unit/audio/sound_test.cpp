@@ -502,6 +502,47 @@ TEST_F(SoundTest, WeaponFallbackSoundAndMissileKind) {
   wl.reload();
 }
 
+// Every data reload loads the mount sounds again, in place of the last
+// reload's: a server that reloads without end must not grow the client. The
+// spell sounds of the start-up stay.
+TEST_F(SoundTest, AReloadReplacesTheMountSounds) {
+  const Mounts saved = mounts;
+  TempDir::write("dat/mounts.txt", "1\tPony\t5c0\t180\tp\tN\t40\t41\tpony.wav\n"
+                                   "2\tOx\t5c2\t260\to\tN\t44\t45\tox.wav\n");
+  ASSERT_EQ(mounts.load(), 2);
+  TempDir::write("dat/spells.txt", spell_line("0", "ring_.wav"));
+  ASSERT_EQ(spells.load(), 0);
+  ASSERT_EQ(spells.get_num_spells(), 1);
+  for (const char* f : {"sound/pony.wav", "sound/ox.wav", "sound/ring_.wav"}) touch(f);
+  Sound& snd = started();
+  auto named = [&] {
+    int n = 0;
+    for (const NamedSample* s = snd.named_samples; s; s = s->next) ++n;
+    return n;
+  };
+  auto held = [&] {
+    int n = 0;
+    for (const void* h : rec.handed_out()) n += rec.given_back.count(h) == 0;
+    return n;
+  };
+  const int at_start = held();
+  for (int reloads = 1; reloads <= 3; ++reloads) {
+    snd.load_mount_sounds();
+    // The spell's sound and the two mounts'.
+    EXPECT_EQ(named(), 3) << reloads << " reloads";
+    EXPECT_EQ(held(), at_start + 2) << reloads << " reloads";
+  }
+  for (const void* h : rec.handed_out()) EXPECT_LE(rec.given_back[h], 1) << rec.name_of(h);
+  rec.calls.clear();
+  snd.play_named_sound("ox.wav", 40);
+  snd.play_spell_sound(0);
+  std::vector<std::string> got;
+  for (const RecordedCall& c : rec.calls) got.push_back(c.what + " " + c.name);
+  EXPECT_EQ(got, (std::vector<std::string>{"play sound/ox.wav", "stop sound/ring_.wav",
+                                           "play sound/ring_.wav"}));
+  mounts = saved;
+}
+
 // Samples and MIDI files are the library's memory: a second start-up and the
 // end of the object give back each one loaded, exactly once, and stop the stream.
 TEST_F(SoundTest, EverythingLoadedIsGivenBackOnce) {
