@@ -23,8 +23,9 @@ const char* const PERK_NAMES[PLAYER_NUM_PERKS] = {
 
 namespace {
 
-constexpr int KEYBIND_FIRST_SLOT[2] = {0, 18};
-constexpr int KEYBIND_LAST_SLOT[2] = {17, 56};
+// The first half ends with the F-key slots, the second starts after them.
+constexpr int KEYBIND_FIRST_SLOT[2] = {0, HOTKEY_F8_SLOT + 1};
+constexpr int KEYBIND_LAST_SLOT[2] = {HOTKEY_F8_SLOT, 56};
 
 // Status 50 (detect traps) shows a blessed item's curse in red too.
 bool status_50(Player& p) { return p.get_health(HN_DETECT_TRAPS) != 0; }

@@ -10,16 +10,10 @@
 
 #include "core/item.h"
 #include "display/hotbar.h"
+#include "world/player.h"
 
 class ClientApp;
 
-// The F1..F8 slots, which double as the modifier combinations.
-constexpr int HOTKEY_F1_SLOT = 10;
-// The slot of F-key n (1..8), and the F-key number of an F slot.
-constexpr int hotkey_f_slot(int n) { return HOTKEY_F1_SLOT + n - 1; }
-constexpr int hotkey_f_number(int slot) { return slot - HOTKEY_F1_SLOT + 1; }
-constexpr int HOTKEY_F8_SLOT = hotkey_f_slot(8);
-constexpr bool is_f_slot(int slot) { return slot >= HOTKEY_F1_SLOT && slot <= HOTKEY_F8_SLOT; }
 // The combination of each F slot, in slot order.
 enum {
   HOTKEY_SHIFT_SLOT = HOTKEY_F1_SLOT, HOTKEY_ALT_SLOT, HOTKEY_CTRL_SHIFT_SLOT,

@@ -398,11 +398,13 @@ int Player::load(const std::string& char_name, const std::string& dir) {
     } else {
       std::vector<std::string> parts;
       split(trim2(body, false), " ", parts);
-      for (int i = 0; i < 10; ++i) spell_binds[i] = -1;
-      for (int i = 0; i < 8; ++i) {
+      // The older form holds the F-key slots alone; the number keys' are empty.
+      for (int i = 0; i < HOTKEY_F1_SLOT; ++i) spell_binds[i] = -1;
+      for (int slot = HOTKEY_F1_SLOT; slot <= HOTKEY_F8_SLOT; ++slot) {
+        const size_t k = static_cast<size_t>(slot - HOTKEY_F1_SLOT);
         int v = -1;
-        if (static_cast<size_t>(i) < parts.size()) scan_int(parts[static_cast<size_t>(i)], v);
-        spell_binds[10 + i] = v;
+        if (k < parts.size()) scan_int(parts[k], v);
+        spell_binds[slot] = v;
       }
     }
   }

@@ -21,6 +21,14 @@ struct RaceRecord;
 
 // The hotkey slots: item and spell bindings, F1.. and the number keys.
 constexpr int PLAYER_HOTKEYS = 60;
+// The F1..F8 slots, which double as the modifier combinations.
+constexpr int HOTKEY_F1_SLOT = 10;
+// The slot of F-key n (1..8), and the F-key number of an F slot.
+constexpr int hotkey_f_slot(int n) { return HOTKEY_F1_SLOT + n - 1; }
+constexpr int hotkey_f_number(int slot) { return slot - HOTKEY_F1_SLOT + 1; }
+constexpr int HOTKEY_F8_SLOT = hotkey_f_slot(8);
+constexpr bool is_f_slot(int slot) { return slot >= HOTKEY_F1_SLOT && slot <= HOTKEY_F8_SLOT; }
+
 constexpr int PLAYER_NUM_MARKS = 9;
 constexpr int PLAYER_NUM_COOLDOWNS = 14;
 // Cooldowns that travel in the "@" record.
