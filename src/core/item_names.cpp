@@ -195,7 +195,7 @@ std::string ItemData::get_scroll_name_upper(const Item& i) const {
 }
 
 std::string ItemData::get_mob_name(const Item& i) const {
-  int key = static_cast<int>((i.code >> 12) & 0xfff);
+  int key = static_cast<int>((i.code >> 12) & ITEM_BASE_MASK);
   auto it = mob_names.find(key);
   if (it != mob_names.end()) {
     std::string name = it->second;
