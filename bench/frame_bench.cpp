@@ -32,13 +32,14 @@
 #include "core/utils.h"
 #include "display/display.h"
 #include "display/smooth_scaler.h"
+#include "world/cmap.h"
 #include "world/effects.h"
 #include "long_book.h"
 
 namespace {
 
 constexpr int LEVEL = 250, PX = 125, PY = 125;
-constexpr int GRASS = 46, WALL = 35, SHALLOWS = 119, DEEP = 249, FLOOR = 95, DOOR = 47;
+constexpr int SHALLOWS = 119, FLOOR = 95, DOOR = 47;
 
 enum Scene { DAY, NIGHT_NEW, OLD_LIGHTING, HALLUCINATION, CROWDED, WALKING, LONG_BOOK };
 
@@ -61,12 +62,14 @@ void build_level() {
   cmap.set_size(LEVEL, LEVEL, false);
   for (int x = 0; x < LEVEL; ++x)
     for (int y = 0; y < LEVEL; ++y) {
-      int t = GRASS;
+      int t = CMAP_TERRAIN_GRASS;
       // Ponds every 40 cells, walled yards every 30.
-      if ((x % 40) < 6 && (y % 40) < 5) t = (x % 40 == 0 || y % 40 == 0) ? SHALLOWS : DEEP;
+      if ((x % 40) < 6 && (y % 40) < 5)
+        t = (x % 40 == 0 || y % 40 == 0) ? SHALLOWS : CMAP_TILE_DEEP_WATER;
       const int yx = x % 30, yy = y % 30;
       if (yx >= 12 && yx <= 20 && yy >= 12 && yy <= 18)
-        t = (yx == 12 || yx == 20 || yy == 12 || yy == 18) ? (yy == 15 ? DOOR : WALL) : FLOOR;
+        t = (yx == 12 || yx == 20 || yy == 12 || yy == 18) ? (yy == 15 ? DOOR : CMAP_TERRAIN_WALL)
+                                                             : FLOOR;
       cmap.set_tile(x, y, t);
     }
   cmap.vis = 1;
