@@ -77,7 +77,7 @@ TEST_F(DisplayLists, ListEmptiedUnderTheCursor) {
 
 // The inventory list as the player sees it on an 800x600 screen, drawn with
 // the pictures and fonts that the build generates: the cursor row, the rows
-// around it and the detail box under them.
+// around it with their key labels, and the detail box under them.
 TEST_F(DisplayLists, InventoryPictureAt800x600) {
   const std::string pics = std::string(ZIB_BINARY_DIR) + "/game/pics/";
   BITMAP* special = load_png((pics + "special.png").c_str(), nullptr);
@@ -99,6 +99,9 @@ TEST_F(DisplayLists, InventoryPictureAt800x600) {
   d.names_font = static_cast<FONT*>(names_font->dat);
   d.box_colour = makecol(40, 52, 70);
 
+  // The blade bound to the 3 key, the shield to F1.
+  me.item_binds[3] = Item(SHORT_BLADE);
+  me.item_binds[HOTKEY_F1_SLOT] = Item(ROUND_SHIELD);
   d.list_input(&list, key(KEY_1, '!'), SELECT_VIEW_INV, false);
   d.list_input(&list, key(KEY_DOWN, 0), SELECT_VIEW_INV, false);
   d.draw_list_panel(&list, SELECT_LAST_DRAWN, d.back_buffer);
@@ -115,6 +118,21 @@ TEST_F(DisplayLists, InventoryPictureAt800x600) {
   EXPECT_EQ(count(9, 20, 231, 49, makecol(221, 221, 221)), 0);
   EXPECT_GT(count(49, 50, 231, 58, makecol(221, 221, 221)), 10);
   EXPECT_EQ(count(9, 130, 231, 308, makecol(221, 221, 221)), 0);
+  // A bound item's key label sits between the equipped mark (x 35, 8 wide)
+  // and the name (x 49), in light green: one character from x 44, the two of
+  // an F key from x 39; a glyph of the names font is 6 wide, its ink the
+  // first 5 columns.
+  const int green = makecol(102, 255, 102);
+  const struct {
+    const char* what;
+    int row, from, to;  // the label's columns
+  } labels[] = {{"3 on the blade", 3, 44, 48}, {"F1 on the shield", 5, 39, 49}};
+  for (const auto& l : labels) {
+    const int y = 20 + 10 * l.row;
+    EXPECT_GT(count(l.from, y, l.from + 1, y + 8, green), 0) << l.what << ": its first columns";
+    EXPECT_EQ(count(0, y, l.from - 1, y + 8, green), 0) << l.what << ": left of it";
+    EXPECT_EQ(count(l.to + 1, y, 231, y + 8, green), 0) << l.what << ": right of it";
+  }
   // The detail box of the bow starts below the 28 rows in blue.
   EXPECT_GT(count(9, 20 + 10 * 29, 231, 20 + 10 * 29 + 8, makecol(51, 153, 255)), 10);
 
