@@ -129,10 +129,25 @@ TEST(Item, MakeCodeAndFields) {
   EXPECT_EQ(make_code(static_cast<int>(0x80000001u), 0, 0, 0).code, -0x7FFFFFFFL);
   EXPECT_EQ(make_code(1, 0, 0, 0xF8).code, 1 + (0xF8L << 20));
 
-  Item w = Item::make_wrapped(0x12345);
-  EXPECT_EQ(w.get_base_code(), 1112);
-  EXPECT_TRUE(w.code & ITEM_BIT_NO_DROP);
-  EXPECT_EQ(w.get_inner_code(), 0x12345);
+  // A wrapped item carries the inner code's low twelve bits in the code word
+  // from bit 12, beside its own flags from bit 24 up, and the rest in `extra`.
+  const struct {
+    long inner;
+    int64_t flags;
+  } wrapped[] = {
+      {0x12345, 0},
+      {0xfff, 0},                                           // all twelve low bits
+      {0x1000, 0},                                          // bit 12 is the extra's
+      {0xabc, ITEM_BIT_CURSED | ITEM_BIT_BLESSED | ITEM_BIT_BANKED | ITEM_BIT_UNIDENTIFIED},
+      {0xffffffffL, ITEM_BIT_CURSED},
+  };
+  for (const auto& c : wrapped) {
+    Item w = Item::make_wrapped(c.inner);
+    w.code |= c.flags;
+    EXPECT_EQ(w.get_base_code(), 1112) << std::hex << c.inner;
+    EXPECT_TRUE(w.code & ITEM_BIT_NO_DROP) << std::hex << c.inner;
+    EXPECT_EQ(w.get_inner_code(), c.inner) << std::hex << c.inner;
+  }
   EXPECT_FLOAT_EQ(avg_damage_per_speed(2, 6, 0.0f), 0.0f);  // no division by a zero speed
 }
 
