@@ -66,15 +66,19 @@ fail() {
 }
 
 # How the waits end. A wait ends when what it waits for has come, and gives
-# up only when the case has stood still for $still_secs: none of its logs (the
-# server's, the client's output, the keys the client took, a helper's log in
-# the case's folder) has grown for so long. In play the logs always grow (the
-# client's keep-alives, the creatures), and the client's own clock bounds the
-# wait instead: it gives up once the client has ticked (see the client script
-# below) $still_ticks times since the wait began, that many passes of the
-# client and that many tenths of a second at least. A slow machine makes a
-# case take longer, never fail; ctest's time limit (tests/e2e/CMakeLists.txt)
-# is the last bound of a case that keeps moving without getting anywhere.
+# up only when the case has stood still for $still_secs, wherever the client
+# stands: none of the logs in the case's folder (the server's, the client's
+# output, a helper's) has grown for so long, and the client's trace (see the
+# client script below) has recorded nothing it did, no line logged, sent or
+# taken and no key taken. The rest of the trace is left aside, for it grows
+# by itself: the title screen traces each step of its procession. In play
+# the case never stands still (the client's keep-alives, the creatures), and
+# the client's own clock bounds the wait instead: it gives up once the client
+# has ticked (below) $still_ticks times since the wait began, that many
+# passes of the client and that many tenths of a second at least. A slow
+# machine makes a case take longer, never fail; ctest's time limit
+# (tests/e2e/CMakeLists.txt) is the last bound of a case that keeps moving
+# without getting anywhere.
 still_secs=60
 still_ticks=$((still_secs * 10))
 # A pause between two looks, without starting a process: a read from a pipe
@@ -83,8 +87,13 @@ exec {pause_fd}<> <(:)
 pause() { read -r -t "${1:-0.05}" -u "$pause_fd" _; }
 # The client's ticks so far (ticks.log, below).
 ticks() { stat -c %s "$work/game/ticks.log" 2>/dev/null || echo 0; }
-# The sizes of the case's logs: they change while the case moves.
-activity() { stat -c %s -- "$work"/*.log "$work"/*.out "$trace" 2>/dev/null; }
+# The sizes of the case's logs and the number of the trace's lines that
+# record something the client did: they change while the case moves.
+trace_events='\* (writelog|process_pkt|Socket::sckActuallySend[^:]*) : |^key -?[0-9]+$'
+activity() {
+  stat -c %s -- "$work"/*.log "$work"/*.out 2>/dev/null
+  grep -acE -- "$trace_events" "$trace" 2>/dev/null
+}
 
 # Runs the command $@ until it succeeds (0), or until the case has stood
 # still or the client has ticked $still_ticks times (1).
