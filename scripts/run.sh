@@ -75,15 +75,21 @@ if [ -z "${DISPLAY:-}" ]; then
   shot="$build/run-screenshot.png"
   rm -f "$shot"
   echo "run: no DISPLAY: running the client on a private X server for ${headless_seconds}s"
-  ZIB_NO_DIALOGS=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    (cd "$1" && exec ./zib -s < /dev/null) &
+  # A closed terminal (SIGHUP) ends the client only: xvfb-run ends its X
+  # server once its command is done, but dies of a SIGHUP and leaves it
+  # running, for the X server takes a SIGHUP as a call to reset.
+  (trap '' HUP
+   ZIB_NO_DIALOGS=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    (cd "$1" && exec env --default-signal=HUP ./zib -s < /dev/null) &
     pid=$!
-    sleep "$2"
-    wid=$(xdotool search --name "^zib$" 2>/dev/null | head -1)
-    /usr/bin/import -window "${wid:-root}" -define png:exclude-chunks=gAMA,cHRM,sRGB,bKGD \
-      "PNG24:$3" 2>/dev/null
-    kill -INT "$pid" 2>/dev/null
-    wait "$pid"' run "$game" "$headless_seconds" "$shot"
+    # The time given, or less when the client ends first.
+    if ! timeout "$2" tail --pid="$pid" -f /dev/null; then
+      wid=$(xdotool search --name "^zib$" 2>/dev/null | head -1)
+      /usr/bin/import -window "${wid:-root}" -define png:exclude-chunks=gAMA,cHRM,sRGB,bKGD \
+        "PNG24:$3" 2>/dev/null
+      kill -INT "$pid" 2>/dev/null
+    fi
+    wait "$pid"' run "$game" "$headless_seconds" "$shot")
   rc=$?
   if [ -f "$shot" ]; then
     echo "run: screenshot of the last frame: $shot"

@@ -31,10 +31,17 @@
 
 namespace {
 
-std::atomic<bool> stop_requested{false};
-void on_signal(int) { stop_requested = true; }
+// The signal that stopped the server, the first if several came; 0 none.
+std::atomic<int> stop_signal{0};
+void on_signal(int sig) {
+  int none = 0;
+  stop_signal.compare_exchange_strong(none, sig);
+}
 
 constexpr int POLL_SLEEP_US = 2000;
+// The most lines of a client handled at the stop: a client that keeps
+// sending cannot hold the server up.
+constexpr int STOP_DRAIN_LINES = 256;
 constexpr int LEVEL_W = 40, LEVEL_H = 30;
 
 void usage() {
@@ -157,6 +164,17 @@ void make_sample_level() {
   if (m.save_map() != 0) dev_log("could not write %s", DEV_LEVEL_FILE);
 }
 
+// Handles the next line the client of slot `id` sent, if one has come.
+// True when one was taken; false when none is waiting or the session ended.
+bool take_line(Socket& sock, DevSession& s, int id) {
+  if (s.closed()) return false;
+  std::string line;
+  const int r = sock.get_message(id, line);
+  if (r == 1) s.on_line(line);
+  else if (r <= -2) s.close("connection closed");
+  return r == 1 || r == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,11 +227,22 @@ int main(int argc, char** argv) {
   copy_world_levels(opt.world_dir);
   make_sample_level();
 
+  // Each of these stops the server in order, its characters written back:
+  // a closed terminal (SIGHUP) must not lose a session. A SIGHUP ignored
+  // from the start (nohup) stays ignored, for that server is meant to
+  // outlive its terminal. Each waits while another's handler runs, so that
+  // of two that came together the lower, which the kernel hands over first,
+  // is the one logged.
+  constexpr int STOP_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
   struct sigaction sa {};
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  for (int sig : STOP_SIGNALS) sigaddset(&sa.sa_mask, sig);
+  for (int sig : STOP_SIGNALS) {
+    struct sigaction was {};
+    if (sig == SIGHUP && sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
   signal(SIGPIPE, SIG_IGN);
 
   Socket sock(SOCKET_ROLE_SERVER);
@@ -226,7 +255,7 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<DevSession>> sessions(static_cast<size_t>(opt.slots));
   long long deadline = opt.timeout_s > 0 ? dev_now_ms() + opt.timeout_s * 1000LL : 0;
   bool served = false, failed = false;
-  while (!stop_requested) {
+  while (stop_signal == 0) {
     if (deadline && dev_now_ms() > deadline) {
       dev_log("timeout");
       failed = true;
@@ -254,13 +283,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < opt.slots; ++i) {
       auto& s = sessions[static_cast<size_t>(i)];
       if (!s) continue;
-      std::string line;
-      int r = s->closed() ? -3 : sock.get_message(i, line);
-      if (r == 1) {
-        s->on_line(line);
-      } else if (r <= -2) {
-        s->close("connection closed");
-      }
+      take_line(sock, *s, i);
       if (!s->closed()) s->tick();
       if (s->closed()) {
         failed = failed || s->scenario_failed();
@@ -270,13 +293,21 @@ int main(int argc, char** argv) {
     if (opt.once && served) {
       bool any_open = false;
       for (const auto& s : sessions) any_open = any_open || s != nullptr;
-      if (!any_open) stop_requested = true;
+      if (!any_open) break;
     }
     usleep(POLL_SLEEP_US);
   }
-  // Characters still in play are written back.
-  for (auto& s : sessions)
-    if (s && !s->closed()) s->close("server stopping");
-  dev_log("stopping");
+  // Characters still in play are written back, with what their clients sent
+  // before the stop: a last step, or the "q" of a client that was told to
+  // quit at the same moment (a closed terminal tells both), is theirs.
+  for (int i = 0; i < opt.slots; ++i) {
+    auto& s = sessions[static_cast<size_t>(i)];
+    if (!s) continue;
+    for (int n = 0; n < STOP_DRAIN_LINES && take_line(sock, *s, i); ++n) {
+    }
+    s->close("server stopping");
+  }
+  if (stop_signal != 0) dev_log("stopping (signal %d)", stop_signal.load());
+  else dev_log("stopping");
   return failed ? 1 : 0;
 }

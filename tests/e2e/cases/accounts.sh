@@ -49,6 +49,19 @@ shot_holds() { shot "$shots" "$1"; eval "$2"; }
 shot_until() { until_ok shot_holds "$@"; }
 ink() { count "$shots" "$1" 568x505+0+0 '(102,51,0)'; }          # the book's text
 help_shown() { count "$shots" "$1" 568x505+0+0 '(30,34,60)'; }   # the help picture's ground
+# The rows of the book's text in picture $1, as the player sees them: the
+# width in pixels of each band of ink above the page numbers, one a line.
+book_rows() {
+  local pic="$shots/$1.png" from to
+  /usr/bin/convert "$pic" -crop 568x360+0+0 +repage -fill black +opaque '#663300' -fill white -opaque '#663300' \
+    -scale '1x360!' -depth 16 txt:- |
+    awk -F'[,:]' 'NR > 1 { ink = $0 !~ /#000000000000/
+      if (ink && from == "") from = $2
+      if (!ink && from != "") { print from, $2 - from; from = "" } }' |
+    while read -r from to; do
+      /usr/bin/convert "$pic" -crop "568x$to+0+$from" +repage -fill black +opaque '#663300' -trim -format '%w\n' info:
+    done
+}
 map_name() { count "$shots" "$1" 568x24+0+0 '(255,222,0)'; }     # the map viewer's level name
 moves() { grep -c "^recv\[0\]: m " "$work/server.log"; }
 moved_past() { [ "$(moves)" -gt "$1" ]; }
@@ -80,6 +93,13 @@ touch "$work/help_seen"
 wait_for "Viewing book" "$work/client.out" || fail "no book"
 shot_until book_over_help '[ "$(ink book_over_help)" -gt 500 ]' || fail "the book is not drawn over the help screen"
 [ "$(help_shown book_over_help)" -lt 1000 ] || fail "the help screen is drawn with the book"
+# Each line of the book starts a row: its two lines, wrapped at 25
+# characters, are four rows, the second and the fourth short ("the river.",
+# "the ford.").
+rows=$(book_rows book_over_help)
+read -r w1 w2 w3 w4 w5 <<<"$(echo $rows)"
+[ -n "$w4" ] && [ -z "$w5" ] && ((2 * w2 < w1 && 2 * w4 < w3)) ||
+  fail "the book's rows are not its lines as wrapped (widths: $(echo $rows))"
 sent_since 0 | grep -q "^m " && fail "moves before any arrow key"
 xdotool key Escape
 shot_until after_book '[ "$(ink after_book)" = 0 ]' || fail "ESC did not close the book"
