@@ -126,6 +126,14 @@ int average_roll(const std::string& dice_text) {
   return std::sscanf(dice_text.c_str(), "%dd%d", &n, &s) == 2 ? average_roll(n, s) : 0;
 }
 
+// Logs where the client's sums of its pack (carried and banked), sent with a
+// talk or a trade key, differ from those of the server's pack.
+void compare_packs(int session, const ItemList& pack, unsigned long carried, unsigned long banked) {
+  if (carried != pack.checksum(false) || banked != pack.checksum(true))
+    dev_log("checksum[%d]: client %lu %lu server %u %u", session, carried, banked, pack.checksum(false),
+            pack.checksum(true));
+}
+
 }  // namespace
 
 // ---- Setting up and showing the market -----------------------------------------
@@ -408,6 +416,7 @@ bool DevSession::market_talk(const std::string& line) {
   if (std::sscanf(line.c_str(), "t %d %d %lu %lu", &x, &y, &carried, &banked) == 4) {
     const MarketFigure* f = figure_at(x, y);
     dev_log("talk[%d]: %d %d %s", id, x, y, f ? f->name : "nobody");
+    compare_packs(id, market.pack, carried, banked);
     if (!f) {
       if (market.goblin_alive && x == market.goblin_x && y == market.goblin_y)
         send("MsThe goblin only snarls at you.");
@@ -576,9 +585,7 @@ bool DevSession::market_trade(const std::string& line) {
   char key = 0;
   if (std::sscanf(line.c_str(), "%c %lu %lu", &key, &carried, &banked) == 3 && (key == 'b' || key == 'B') &&
       line.size() > 1 && line[1] == ' ') {
-    if (carried != market.pack.checksum(false) || banked != market.pack.checksum(true))
-      dev_log("checksum[%d]: client %lu %lu server %u %u", id, carried, banked, market.pack.checksum(false),
-              market.pack.checksum(true));
+    compare_packs(id, market.pack, carried, banked);
     if (key == 'b') open_buying();
     else open_selling();
     return true;
