@@ -787,10 +787,16 @@ bool DevSession::market_action(const std::string& line) {
     if (ok == 1) cast_spell(spell, cast == 5, x, y, target);
     return true;
   }
-  char melee = 0;
-  char weapon[1001] = {};
-  if (std::sscanf(line.c_str(), "a %c %d %d %d %d %*s %*d %1000s", &melee, &x, &y, &z, &target, weapon) == 6) {
-    attack(x, y, target, Item(std::string(weapon)), melee == 'r');
+  char way = 0;
+  char weapon[1001] = {}, ammo[1001] = {};
+  const int blow = std::sscanf(line.c_str(), "a %c %d %d %d %d %*s %*d %1000s %1000s", &way, &x, &y, &z, &target,
+                               weapon, ammo);
+  if (blow >= 6 && way != 'r') {
+    attack(x, y, target, Item(std::string(weapon)), false);
+    return true;
+  }
+  if (blow >= 6) {
+    shoot(x, y, target, Item(std::string(weapon)), Item(std::string(ammo)));
     return true;
   }
   if (line == "I 1" || line == "I 0") {
@@ -1053,6 +1059,35 @@ void DevSession::attack(int x, int y, int target, const Item& weapon, bool range
   }
   const int damage = weapon.get_base_code() != 0 ? average_roll(wl.get_no_dice(weapon), wl.get_no_sides(weapon)) : 2;
   hit_goblin(std::max(1, damage), 0, weapon);
+}
+
+// A shot spends one piece of the ammunition it names, as the client took one
+// from its copy of the pack before it sent the shot. A shot with what the
+// weapon cannot shoot is refused, and the client gets back the piece it
+// took; so is a shot with ammunition the pack lacks.
+void DevSession::shoot(int x, int y, int target, const Item& weapon, const Item& ammo) {
+  ItemList& pack = market.pack;
+  const Item wanted = wl.get_ammo_type(weapon);
+  const bool armed = wl.is_ranged(weapon) && pack.get_qty(weapon) > 0;
+  const bool fits = !ammo.is_valid() || (wanted.is_valid() && ammo.get_base_code() == wanted.get_base_code() &&
+                                         !ammo.is_banked());
+  if (!armed || !fits) {
+    dev_log("shot[%d]: refused: %s with %s", id, weapon.str(false).c_str(), ammo.str(false).c_str());
+    if (ammo.is_valid() && pack.get_qty(ammo) > 0) send(format_str("I %s 1 1", ammo.str(false).c_str()));
+    send(armed ? "MsYour " + wl.get_name(weapon) + " cannot shoot " + wl.get_name(ammo) + "."
+               : std::string("MsYou have nothing to shoot with."));
+    return;
+  }
+  if (wanted.is_valid() && (!ammo.is_valid() || pack.get_qty(ammo) < 1)) {
+    dev_log("shot[%d]: refused: no %s", id, wanted.str(false).c_str());
+    send("MsYou have no " + wl.get_name(wanted) + " to shoot.");
+    return;
+  }
+  if (ammo.is_valid()) {
+    pack.remove(ammo, 1);
+    dev_log("shot[%d]: %s, %ld left", id, ammo.str(false).c_str(), pack.get_qty(ammo));
+  }
+  attack(x, y, target, weapon, true);
 }
 
 // The goblin takes `damage` (kind 0 a weapon, 1 a spell), dies at no hit

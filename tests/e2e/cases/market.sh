@@ -19,15 +19,6 @@ listed() { shows 1500 "$1" 220x10+575+59 '(0,0,0)' "no list on the side panel in
 grey_in_row() { count "$shots" "$2" "220x10+575+$((59 + 10 * $1))" '(120,120,120)'; }
 # A key, then a direction key as the prompt asks for one.
 towards() { send_keys "$1"; said "$2"; xdotool key "$3"; }
-# Presses a key with the command $2... until the client shows the message $1
-# once more: an action key is refused for a moment after the last, and a key
-# taken without it is pressed again.
-until_shown() {
-  local msg=$1 n
-  shift
-  n=$(grep -cF -- "$msg" "$work/client.out")
-  press_until "seen '$msg' $((n + 1))" "$@" || fail "no '$msg' after '$*'"
-}
 # KEY ($1) until the client asks PROMPT ($2), then the direction key $3.
 ask_towards() { until_shown "$2" send_keys "$1"; xdotool key "$3"; }
 
