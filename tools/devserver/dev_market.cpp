@@ -126,6 +126,14 @@ int average_roll(const std::string& dice_text) {
   return std::sscanf(dice_text.c_str(), "%dd%d", &n, &s) == 2 ? average_roll(n, s) : 0;
 }
 
+// A pile as the client names what it holds: one thing with its article,
+// coins by the money's name for so many, another stack with its count.
+std::string pile_name(const Item& item, long qty) {
+  if (qty == 1) return wl.get_article(item) + " " + wl.get_full_name(item);
+  if (item.get_base_code() == ITEM_BASE_CURRENCY) return format_str("%ld ", qty) + wl.get_currency_name(qty);
+  return wl.get_full_name(item) + format_str(" (x%ld)", qty);
+}
+
 // Logs where the client's sums of its pack (carried and banked), sent with a
 // talk or a trade key, differ from those of the server's pack.
 void compare_packs(int session, const ItemList& pack, unsigned long carried, unsigned long banked) {
@@ -830,8 +838,7 @@ void DevSession::look(int x, int y) {
   }
   for (const MarketGround& g : market.ground)
     if (g.x == x && g.y == y) {
-      send("MsYou see " + (g.qty == 1 ? wl.get_article(g.item) : format_str("%ld", g.qty)) + " " +
-           wl.get_full_name(g.item) + " on the ground.");
+      send("MsYou see " + pile_name(g.item, g.qty) + " on the ground.");
       return;
     }
   if (x == pl.x && y == pl.y) {

@@ -287,6 +287,15 @@ said "You see a gold coin on the ground."
 ask_towards g "Get ... which direction?" Right
 said "You got 1 gold coin."
 logged "^get\[0\]: 100$"
+# Fifty coins dropped where it lay are a pile named as many coins, and got
+# again they are back in the purse.
+send_keys d; said "Drop ... select item ..."; send_keys '/gold\n'
+said "How many (max 195,"; send_keys '50\n'; said "Drop ... which direction?"; xdotool key Right
+said "gold coin (x50) removed from inventory!"
+ask_towards l "Look ... which direction?" Right
+said "You see 50 gold coins on the ground."
+ask_towards g "Get ... which direction?" Right
+said "You got 50 gold coins."
 # Back to the chest, which still lacks its lantern.
 walk_to 5 17 && walk_to 5 13 || fail "could not walk to the chest"
 until_shown "Open ... which direction?" mod_key shift s; xdotool key Left
