@@ -135,6 +135,16 @@ chart_named() { shot "$shots" read; [ "$(count "$shots" read 220x10+575+59 '(208
 eventually chart_named || fail "the map scrap's name cannot be read in the list"
 send_keys '\n'; said "Viewing book"
 shows 500 book 100x100+100+150 '(240,228,195)' "no book page"
+# The rows of the left page as the player reads them, '#' a line of text
+# and '.' an empty one: the chart's three paragraphs stand apart.
+page_rows() {
+  local r rows=
+  for ((r = 0; r < 17; r++)); do
+    if [ "$(count "$shots" book "200x11+80+$((144 + 11 * r))" '(102,51,0)')" -ge 3 ]; then rows+='#'; else rows+='.'; fi
+  done
+  echo "$rows"
+}
+[ "$(page_rows)" = '###.########.###.' ] || fail "the chart's rows read $(page_rows), not ###.########.###."
 send_keys '\033'; said "Done!"
 
 # The goblin stops when the player comes near; the player steps up west of
