@@ -547,7 +547,7 @@ void DevSession::identify_pack(bool uncurse) {
     Item done = it;
     if (uncurse) done.uncurse();
     else done.identify();
-    market.pack.replace_item(it, done, false);
+    market.pack.replace_item(it, done, true);
     for (int i = 0; i < PLAYER_NUM_SLOTS; ++i)
       if (*pl.slot(i) == it) {
         *pl.slot(i) = done;

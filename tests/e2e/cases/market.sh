@@ -257,9 +257,9 @@ logged "^cards\[0\]: at the table"
 said "You sit down at the card table; your cards are dealt."
 shows 2000 cards 88x127+239+365 '(4,68,118)' "no card in hand"
 
-# Every list that opened was closed and sent; the checksums always agreed.
+# Every list that opened was closed and sent (run_e2e.sh checks that the
+# checksums always agreed).
 [ "$(grep -c '^recv\[0\]: j 0 0 0 0 0 0$' "$work/server.log")" = 8 ] || fail "trade lists not closed"
-grep -q "^checksum\[0\]" "$work/server.log" && fail "the server's pack and the client's differ"
 grep -q "^recv\[0\]: i$" "$work/server.log" &&
   [ "$(grep -c '^recv\[0\]: i$' "$work/server.log")" != 1 ] && fail "the client asked for its inventory again"
 interrupt; client_pid=
@@ -294,6 +294,10 @@ leave() {
 }
 # Armour class, magic resistance and experience of the character's record.
 figures() { echo "$1" | cut -d' ' -f15,17,22; }
+# A second quilted coat in the stored pack, as a character kept elsewhere may
+# carry: Hobb's appraisal below changes the whole stack, as the client does.
+sed -i 's/^ITEM=800001b2 1$/ITEM=800001b2 2/' "$work/srv/chars/Demo.plr"
+grep -qx "ITEM=800001b2 2" "$work/srv/chars/Demo.plr" || fail "no stored coat to make two of"
 come_back
 # The guide points the way from the farmhouse, as it did from the start.
 grep -q "^send\[0\]: W Guide Welcome to Quill! The market is just south of you.$" "$work/server.1.log" ||
