@@ -260,6 +260,8 @@ class ItemData {
   std::string get_med_name(const Item& i, bool allow_short) const;
   std::string get_med_name(const Item& i) const { return get_med_name(i, true); }
   std::string get_article(const Item& i) const;
+  // The money's long name for n coins, one coin or many ("dat/common.cfg").
+  std::string get_currency_name(long n) const;
   std::string get_description(const Item& i) const;
   std::string get_recipe_item_name(const Item& recipe, bool medium = false) const;
   std::string get_prefix_name(int p) const;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/config_file.h"
 #include "core/crops.h"
 #include "core/item_bases.h"
 #include "core/item_data.h"
@@ -341,6 +342,10 @@ std::string ItemData::get_article(const Item& i) const {
     default:
       return "a";
   }
+}
+
+std::string ItemData::get_currency_name(long n) const {
+  return common_cfg.get(n == 1 ? "currency_long_single" : "currency_long");
 }
 
 std::string ItemData::get_description(const Item& i) const {

@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "app/client_app.h"
-#include "core/config_file.h"
 #include "core/item_data.h"
 #include "core/list_kinds.h"
 #include "core/skills_classes.h"
@@ -217,8 +216,7 @@ void receive_item(const std::string& msg) {
   if (item.get_base_code() == ITEM_BASE_CURRENCY) {
     playerstats(0);
     if (!quiet)
-      d.print_msg("You got %d %s.", n,
-                  common_cfg.get(n == 1 ? "currency_long_single" : "currency_long").c_str());
+      d.print_msg("You got %d %s.", n, wl.get_currency_name(n).c_str());
     return;
   }
   playerstats(0);

@@ -357,6 +357,16 @@ press_until() {
   done
 }
 
+# Presses a key with the command $2... until the client shows the message $1
+# once more: an action key is refused for a moment after the last, and a key
+# taken without it is pressed again.
+until_shown() {
+  local msg=$1 n
+  shift
+  n=$(grep -cF -- "$msg" "$work/client.out")
+  press_until "seen '$msg' $((n + 1))" "$@" || fail "no '$msg' after '$*'"
+}
+
 # Clicks button $3 (1 left, 3 right) at X Y until PATTERN ($4) shows in FILE
 # ($5): the button stays down while the client ticks twice, for the client
 # polls the buttons once a pass, and a click it did not answer is made again
@@ -437,10 +447,11 @@ start_client() {
   client_pid=$!
 }
 
-# The server and the client, logged in and in play with the keyboard; the
-# pointer rests on the side panel, where it moves nothing.
+# The server (with the arguments given) and the client, logged in and in
+# play with the keyboard; the pointer rests on the side panel, where it
+# moves nothing.
 start_play() {
-  start_server
+  start_server "$@"
   start_client
   wait_for "ready\[0\]: Demo" "$work/server.log" || fail "the client did not reach play"
   focus_client || fail "no window"

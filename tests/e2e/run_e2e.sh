@@ -19,5 +19,9 @@ src=$(cd "$here/../.." && pwd)
 source "$here/lib.sh" || { echo "FAIL ($case_name): the helpers do not load"; exit 1; }
 # shellcheck disable=SC1090
 source "$here/cases/$case_name.sh"
+# The server's pack and the client's never part: a market server logs where
+# the sums the client sends with a trade key or a talk differ from its own.
+drift=$(grep -H '^checksum\[' "$work"/*.log 2>/dev/null | head -3)
+[ -z "$drift" ] || fail "the server's pack and the client's differ: ${drift//$work\//}"
 [ -n "${ZIB_E2E_SHOW:-}" ] && cat "$work/client.out"
 echo "PASS ($case_name)"

@@ -126,6 +126,22 @@ int average_roll(const std::string& dice_text) {
   return std::sscanf(dice_text.c_str(), "%dd%d", &n, &s) == 2 ? average_roll(n, s) : 0;
 }
 
+// A pile as the client names what it holds: one thing with its article,
+// coins by the money's name for so many, another stack with its count.
+std::string pile_name(const Item& item, long qty) {
+  if (qty == 1) return wl.get_article(item) + " " + wl.get_full_name(item);
+  if (item.get_base_code() == ITEM_BASE_CURRENCY) return format_str("%ld ", qty) + wl.get_currency_name(qty);
+  return wl.get_full_name(item) + format_str(" (x%ld)", qty);
+}
+
+// Logs where the client's sums of its pack (carried and banked), sent with a
+// talk or a trade key, differ from those of the server's pack.
+void compare_packs(int session, const ItemList& pack, unsigned long carried, unsigned long banked) {
+  if (carried != pack.checksum(false) || banked != pack.checksum(true))
+    dev_log("checksum[%d]: client %lu %lu server %u %u", session, carried, banked, pack.checksum(false),
+            pack.checksum(true));
+}
+
 }  // namespace
 
 // ---- Setting up and showing the market -----------------------------------------
@@ -408,6 +424,7 @@ bool DevSession::market_talk(const std::string& line) {
   if (std::sscanf(line.c_str(), "t %d %d %lu %lu", &x, &y, &carried, &banked) == 4) {
     const MarketFigure* f = figure_at(x, y);
     dev_log("talk[%d]: %d %d %s", id, x, y, f ? f->name : "nobody");
+    compare_packs(id, market.pack, carried, banked);
     if (!f) {
       if (market.goblin_alive && x == market.goblin_x && y == market.goblin_y)
         send("MsThe goblin only snarls at you.");
@@ -530,7 +547,7 @@ void DevSession::identify_pack(bool uncurse) {
     Item done = it;
     if (uncurse) done.uncurse();
     else done.identify();
-    market.pack.replace_item(it, done, false);
+    market.pack.replace_item(it, done, true);
     for (int i = 0; i < PLAYER_NUM_SLOTS; ++i)
       if (*pl.slot(i) == it) {
         *pl.slot(i) = done;
@@ -576,9 +593,7 @@ bool DevSession::market_trade(const std::string& line) {
   char key = 0;
   if (std::sscanf(line.c_str(), "%c %lu %lu", &key, &carried, &banked) == 3 && (key == 'b' || key == 'B') &&
       line.size() > 1 && line[1] == ' ') {
-    if (carried != market.pack.checksum(false) || banked != market.pack.checksum(true))
-      dev_log("checksum[%d]: client %lu %lu server %u %u", id, carried, banked, market.pack.checksum(false),
-              market.pack.checksum(true));
+    compare_packs(id, market.pack, carried, banked);
     if (key == 'b') open_buying();
     else open_selling();
     return true;
@@ -780,10 +795,16 @@ bool DevSession::market_action(const std::string& line) {
     if (ok == 1) cast_spell(spell, cast == 5, x, y, target);
     return true;
   }
-  char melee = 0;
-  char weapon[1001] = {};
-  if (std::sscanf(line.c_str(), "a %c %d %d %d %d %*s %*d %1000s", &melee, &x, &y, &z, &target, weapon) == 6) {
-    attack(x, y, target, Item(std::string(weapon)), melee == 'r');
+  char way = 0;
+  char weapon[1001] = {}, ammo[1001] = {};
+  const int blow = std::sscanf(line.c_str(), "a %c %d %d %d %d %*s %*d %1000s %1000s", &way, &x, &y, &z, &target,
+                               weapon, ammo);
+  if (blow >= 6 && way != 'r') {
+    attack(x, y, target, Item(std::string(weapon)), false);
+    return true;
+  }
+  if (blow >= 6) {
+    shoot(x, y, target, Item(std::string(weapon)), Item(std::string(ammo)));
     return true;
   }
   if (line == "I 1" || line == "I 0") {
@@ -817,8 +838,7 @@ void DevSession::look(int x, int y) {
   }
   for (const MarketGround& g : market.ground)
     if (g.x == x && g.y == y) {
-      send("MsYou see " + (g.qty == 1 ? wl.get_article(g.item) : format_str("%ld", g.qty)) + " " +
-           wl.get_full_name(g.item) + " on the ground.");
+      send("MsYou see " + pile_name(g.item, g.qty) + " on the ground.");
       return;
     }
   if (x == pl.x && y == pl.y) {
@@ -1046,6 +1066,35 @@ void DevSession::attack(int x, int y, int target, const Item& weapon, bool range
   }
   const int damage = weapon.get_base_code() != 0 ? average_roll(wl.get_no_dice(weapon), wl.get_no_sides(weapon)) : 2;
   hit_goblin(std::max(1, damage), 0, weapon);
+}
+
+// A shot spends one piece of the ammunition it names, as the client took one
+// from its copy of the pack before it sent the shot. A shot with what the
+// weapon cannot shoot is refused, and the client gets back the piece it
+// took; so is a shot with ammunition the pack lacks.
+void DevSession::shoot(int x, int y, int target, const Item& weapon, const Item& ammo) {
+  ItemList& pack = market.pack;
+  const Item wanted = wl.get_ammo_type(weapon);
+  const bool armed = wl.is_ranged(weapon) && pack.get_qty(weapon) > 0;
+  const bool fits = !ammo.is_valid() || (wanted.is_valid() && ammo.get_base_code() == wanted.get_base_code() &&
+                                         !ammo.is_banked());
+  if (!armed || !fits) {
+    dev_log("shot[%d]: refused: %s with %s", id, weapon.str(false).c_str(), ammo.str(false).c_str());
+    if (ammo.is_valid() && pack.get_qty(ammo) > 0) send(format_str("I %s 1 1", ammo.str(false).c_str()));
+    send(armed ? "MsYour " + wl.get_name(weapon) + " cannot shoot " + wl.get_name(ammo) + "."
+               : std::string("MsYou have nothing to shoot with."));
+    return;
+  }
+  if (wanted.is_valid() && (!ammo.is_valid() || pack.get_qty(ammo) < 1)) {
+    dev_log("shot[%d]: refused: no %s", id, wanted.str(false).c_str());
+    send("MsYou have no " + wl.get_name(wanted) + " to shoot.");
+    return;
+  }
+  if (ammo.is_valid()) {
+    pack.remove(ammo, 1);
+    dev_log("shot[%d]: %s, %ld left", id, ammo.str(false).c_str(), pack.get_qty(ammo));
+  }
+  attack(x, y, target, weapon, true);
 }
 
 // The goblin takes `damage` (kind 0 a weapon, 1 a spell), dies at no hit

@@ -208,6 +208,7 @@ class DevSession {
   void use(const Item& item, int x, int y);
   void cast_spell(int spell, bool at_cell, int x, int y, int target);
   void attack(int x, int y, int target, const Item& weapon, bool ranged);
+  void shoot(int x, int y, int target, const Item& weapon, const Item& ammo);
   void hit_goblin(int damage, int kind, const Item& weapon);
 };
 

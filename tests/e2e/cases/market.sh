@@ -2,12 +2,13 @@
 # End-to-end case "market", sourced by run_e2e.sh with the helpers of lib.sh.
 # A newcomer's first walk through the market world, with the keys the help
 # names: nothing opens at login; the staff is readied; the guard is talked
-# to and asked about a topic; Hobb sells a sling and buys the bow; Wenna,
-# talked to beside Hobb, banks the coat and gives it back; the chest gives
-# up its lantern and, beside Wenna too, takes things in; the kiln
-# bakes a biscuit; the river chart is read; Kindle is cast at the goblin,
-# Mend closes the wound of its answer and the staff finishes it. Each window
-# is kept as a picture in
+# to and asked about a topic; Hobb sells a sling and buys the bow; Wenna
+# banks the coat and gives it back beside Hobb too, where the trade keys go
+# to the one last dealt with, and to Hobb, who comes first, once the player
+# has stepped away and back; the chest gives up its lantern and, beside
+# Wenna too, takes things in; the kiln bakes a biscuit; the river chart is
+# read; Kindle is cast at the goblin, Mend closes the wound of its answer
+# and the staff finishes it. Each window is kept as a picture in
 # build/e2e-market/ and checked by its pixels or by what it said.
 shots_as e2e-market
 # Takes picture $2 until its region $3 holds at least $1 pixels of colour $4,
@@ -17,17 +18,19 @@ shows() { screen_shows "$shots/$2.png" "$3" "$4" "$1" || fail "$5 ($(count "$sho
 listed() { shows 1500 "$1" 220x10+575+59 '(0,0,0)' "no list on the side panel in $1"; }
 # Grey pixels (a recipe that cannot be made) in list row $1 (0 the cursor's) of picture $2.
 grey_in_row() { count "$shots" "$2" "220x10+575+$((59 + 10 * $1))" '(120,120,120)'; }
+# Presses a trade key with the command $2... until a list opens, and fails
+# unless the client's words for it are $1: whose list it is.
+lists() { grep -c "What would you like to" "$work/client.out"; }
+opens() {
+  local want=$1 n
+  shift
+  n=$(lists)
+  press_until "[ \$(lists) -gt $n ]" "$@" || fail "no list opened after '$*', where '$want' was wanted"
+  grep "What would you like to" "$work/client.out" | tail -1 | grep -qF -- "$want" ||
+    fail "not '$want' after '$*' but '$(grep "What would you like to" "$work/client.out" | tail -1 | sed 's/.*msg: //')'"
+}
 # A key, then a direction key as the prompt asks for one.
 towards() { send_keys "$1"; said "$2"; xdotool key "$3"; }
-# Presses a key with the command $2... until the client shows the message $1
-# once more: an action key is refused for a moment after the last, and a key
-# taken without it is pressed again.
-until_shown() {
-  local msg=$1 n
-  shift
-  n=$(grep -cF -- "$msg" "$work/client.out")
-  press_until "seen '$msg' $((n + 1))" "$@" || fail "no '$msg' after '$*'"
-}
 # KEY ($1) until the client asks PROMPT ($2), then the direction key $3.
 ask_towards() { until_shown "$2" send_keys "$1"; xdotool key "$3"; }
 
@@ -73,19 +76,30 @@ send_keys '\n'; said "You sold the hill bow (x1) for 6 gp!"
 send_keys '\033'; said "Finished!" 2
 logged "^trade\[0\]: 182 1 160 6 0 1$"
 
-# Wenna: the coat goes into the bank and comes out again. At 5,10 Hobb
-# stands beside too: the keys go to Wenna once she is talked to.
-walk_to 5 10 || fail "could not walk to Wenna"
-ask_towards t "Talk ... which direction?" KP_Next
-logged "^talk\[0\]: 6 11 Wenna"
-send_keys 'bye\n'; said "Bye!" 2
-until_shown "Banker: What would you like to bank?" mod_key shift b
+# Wenna: the coat goes into the bank and comes out again. At 5,11 she
+# alone stands beside, and the sell key deposits.
+walk_to 5 11 || fail "could not walk to Wenna"
+opens "Banker: What would you like to bank?" mod_key shift b
 listed deposit
 send_keys '\n'; said "You banked the"
 send_keys '\033'; said "Finished!" 3
-until_shown "Banker: What would you like to withdraw?" send_keys b
+# At 5,10 Hobb stands beside too, and comes first; but the keys go to Wenna,
+# the last one dealt with.
+walk_to 5 10 || fail "could not step beside Hobb and Wenna"
+opens "Banker: What would you like to withdraw?" send_keys b
 # The vault held only the coat: the list ends by itself once it is out.
 send_keys '\n'; said "You withdrew the"; said "You have nothing left in your bank vault!"
+# A step away from her and back, the player has dealt with no one beside
+# him: the buy key goes to Hobb, who comes first.
+walk_to 5 9 && walk_to 5 10 || fail "could not step away from Wenna and back"
+opens "Merchant: What would you like to buy?" send_keys b
+send_keys '\033'; said "Finished!" 4
+# Talked to, Wenna takes the keys again.
+ask_towards t "Talk ... which direction?" KP_Next
+logged "^talk\[0\]: 6 11 Wenna"
+send_keys 'bye\n'; said "Bye!" 2
+opens "Banker: What would you like to bank?" mod_key shift b
+send_keys '\033'; said "Finished!" 5
 
 # The chest, opened with SHIFT+S towards it, gives up its lantern.
 walk_to 5 13 || fail "could not walk to the chest"
@@ -93,12 +107,12 @@ until_shown "Open ... which direction?" mod_key shift s; xdotool key Left
 said "What would you like to remove from the container?"
 listed chest
 send_keys '\n'; said "You transferred the lantern! (x1)"
-send_keys '\033'; said "Finished!" 4
+send_keys '\033'; said "Finished!" 6
 logged "^trade\[0\]: 192 1 162 0 0 0$"
 # At 5,12 Wenna stands beside too: the sell key goes on to the chest.
 walk_to 5 12 || fail "could not walk beside the chest and Wenna"
-until_shown "What would you like to add to the container?" mod_key shift b
-send_keys '\033'; said "Finished!" 5
+opens "What would you like to add to the container?" mod_key shift b
+send_keys '\033'; said "Finished!" 7
 
 # The kiln: its recipes with their ingredients, then the base ingredient.
 walk_to 5 15 || fail "could not walk to the kiln"
@@ -121,6 +135,16 @@ chart_named() { shot "$shots" read; [ "$(count "$shots" read 220x10+575+59 '(208
 eventually chart_named || fail "the map scrap's name cannot be read in the list"
 send_keys '\n'; said "Viewing book"
 shows 500 book 100x100+100+150 '(240,228,195)' "no book page"
+# The rows of the left page as the player reads them, '#' a line of text
+# and '.' an empty one: the chart's three paragraphs stand apart.
+page_rows() {
+  local r rows=
+  for ((r = 0; r < 17; r++)); do
+    if [ "$(count "$shots" book "200x11+80+$((144 + 11 * r))" '(102,51,0)')" -ge 3 ]; then rows+='#'; else rows+='.'; fi
+  done
+  echo "$rows"
+}
+[ "$(page_rows)" = '###.########.###.' ] || fail "the chart's rows read $(page_rows), not ###.########.###."
 send_keys '\033'; said "Done!"
 
 # The goblin stops when the player comes near; the player steps up west of
@@ -233,9 +257,9 @@ logged "^cards\[0\]: at the table"
 said "You sit down at the card table; your cards are dealt."
 shows 2000 cards 88x127+239+365 '(4,68,118)' "no card in hand"
 
-# Every list that opened was closed and sent; the checksums always agreed.
-[ "$(grep -c '^recv\[0\]: j 0 0 0 0 0 0$' "$work/server.log")" = 6 ] || fail "trade lists not closed"
-grep -q "^checksum\[0\]" "$work/server.log" && fail "the server's pack and the client's differ"
+# Every list that opened was closed and sent (run_e2e.sh checks that the
+# checksums always agreed).
+[ "$(grep -c '^recv\[0\]: j 0 0 0 0 0 0$' "$work/server.log")" = 8 ] || fail "trade lists not closed"
 grep -q "^recv\[0\]: i$" "$work/server.log" &&
   [ "$(grep -c '^recv\[0\]: i$' "$work/server.log")" != 1 ] && fail "the client asked for its inventory again"
 interrupt; client_pid=
@@ -270,6 +294,10 @@ leave() {
 }
 # Armour class, magic resistance and experience of the character's record.
 figures() { echo "$1" | cut -d' ' -f15,17,22; }
+# A second quilted coat in the stored pack, as a character kept elsewhere may
+# carry: Hobb's appraisal below changes the whole stack, as the client does.
+sed -i 's/^ITEM=800001b2 1$/ITEM=800001b2 2/' "$work/srv/chars/Demo.plr"
+grep -qx "ITEM=800001b2 2" "$work/srv/chars/Demo.plr" || fail "no stored coat to make two of"
 come_back
 # The guide points the way from the farmhouse, as it did from the start.
 grep -q "^send\[0\]: W Guide Welcome to Quill! The market is just south of you.$" "$work/server.1.log" ||
@@ -296,6 +324,15 @@ said "You see a gold coin on the ground."
 ask_towards g "Get ... which direction?" Right
 said "You got 1 gold coin."
 logged "^get\[0\]: 100$"
+# Fifty coins dropped where it lay are a pile named as many coins, and got
+# again they are back in the purse.
+send_keys d; said "Drop ... select item ..."; send_keys '/gold\n'
+said "How many (max 195,"; send_keys '50\n'; said "Drop ... which direction?"; xdotool key Right
+said "gold coin (x50) removed from inventory!"
+ask_towards l "Look ... which direction?" Right
+said "You see 50 gold coins on the ground."
+ask_towards g "Get ... which direction?" Right
+said "You got 50 gold coins."
 # Back to the chest, which still lacks its lantern.
 walk_to 5 17 && walk_to 5 13 || fail "could not walk to the chest"
 until_shown "Open ... which direction?" mod_key shift s; xdotool key Left
