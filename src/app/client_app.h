@@ -107,6 +107,8 @@ struct SessionState {
   std::string input_text;
   int32_t input_pos = -1;
   int32_t list_container = 0;
+  // The step within a multi-step mode (the price prompt, the key-rebinding
+  // dialogue); every change of mode puts it back to 0 (set_interface_mode).
   int32_t sub_state = 0;
   int32_t xfer_failures = 0;
   int32_t history_pos = -1;
@@ -359,6 +361,13 @@ int save_settings(ConfigFile& cfg);
 // Ends the session from this side, whether a key or a server line decided
 // it: the server is told ("q") and the session loop ends at its next pass.
 void end_session();
+
+// Sets the interaction mode; every change of `gc_interface_mode` goes through
+// here, whether a key, a server line or the session's end made it. A mode
+// starts at its first step: the sub-state of the multi-step modes (the price
+// prompt of a list to take from, the key-rebinding dialogue) returns to 0, and
+// a price prompt that showed takes the input line with it.
+void set_interface_mode(int mode);
 
 // The quit request (window close button) and the handler of the signals
 // that quit. SIGINT while quitting is off is dropped; SIGTERM, SIGHUP and

@@ -29,7 +29,14 @@ int save_settings(ConfigFile& cfg) {
 void end_session() {
   session_over = true;
   send_logout();
-  gc_interface_mode = MODE_NORMAL;
+  set_interface_mode(MODE_NORMAL);
+}
+
+void set_interface_mode(int mode) {
+  // In a list to take from, the one step past the first is the price prompt.
+  if (gc_interface_mode == MODE_BUY && app.session.sub_state != 0) d.hide_input_line();
+  app.session.sub_state = 0;
+  gc_interface_mode = static_cast<uint32_t>(mode);
 }
 
 int take_elapsed_ms(uint64_t& stamp, uint64_t now) {

@@ -191,7 +191,7 @@ int msg_book_text(ClientApp&, const std::string& msg) {
   d.curr_display = 0;
   playerstats(0);
   temp_list.clear();
-  gc_interface_mode = MODE_BOOK;
+  set_interface_mode(MODE_BOOK);
   d.print_msg("Viewing book ... use the arrow keys or , . to turn pages. Press ESC when done.");
   d.set_book_text(text);
   return 0;

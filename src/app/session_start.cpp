@@ -182,5 +182,5 @@ void ClientApp::reset_session() {
   temp_list.clear();
   items.clear();
   // A new character opens on the help screen.
-  gc_interface_mode = new_character ? MODE_HELP : MODE_NORMAL;
+  set_interface_mode(new_character ? MODE_HELP : MODE_NORMAL);
 }

@@ -64,13 +64,13 @@ int msg_buy_list(ClientApp& app, const std::string& msg) {
   else
     d.list_title = "BUY";
   open_list(app.session.list_container == 0 ? SELECT_BUY : SELECT_BANK);
-  gc_interface_mode = MODE_BUY;
+  set_interface_mode(MODE_BUY);
 
   if (f.kind == 'P') {
     if (f.extra != 0) {
       d.print_msg("Rearranging chest/merchant (use shift+arrow to move an item) ...");
       d.menu_rows.clear();
-      gc_interface_mode = MODE_VIEW_INV;
+      set_interface_mode(MODE_VIEW_INV);
     } else if (app.session.list_container == 0) {
       d.print_msg("Merchant: What would you like to remove from my inventory?");
     } else {
@@ -78,7 +78,7 @@ int msg_buy_list(ClientApp& app, const std::string& msg) {
     }
   } else if (f.kind == '@') {
     d.print_msg("Select the item you want to pick up from this pile ...");
-    gc_interface_mode = MODE_GETLIST;
+    set_interface_mode(MODE_GETLIST);
     app.pile_container = app.session.list_container;
     app.pile_arg = f.extra;
     app.pile_partner = app.session.list_partner;
@@ -104,7 +104,7 @@ int msg_sell_list(ClientApp& app, const std::string& msg) {
 
   d.list_title = "SELL/DEPOSIT";
   app.session.list_flag = 0;
-  gc_interface_mode = MODE_SELL;
+  set_interface_mode(MODE_SELL);
   d.list_title = f.kind == 'B' ? "DEPOSIT" : f.kind == 'P' ? "PUT" : "SELL";
   if (construct_trade_list(temp_list, f.kind, false, app.session.list_container) > 0) {
     open_list(f.kind == 'B' || app.session.list_container != 0 ? SELECT_BANK : SELECT_SELL);
@@ -124,7 +124,7 @@ int msg_sell_list(ClientApp& app, const std::string& msg) {
     d.print_msg("You have nothing to give to transfer!");
   else
     d.print_msg("You have nothing this merchant needs!");
-  gc_interface_mode = MODE_NORMAL;
+  set_interface_mode(MODE_NORMAL);
   return 0;
 }
 
@@ -143,13 +143,13 @@ int msg_withdraw_list(ClientApp& app, const std::string& msg) {
   trade_item = Item(f.text);
   if (f.kind == 'x') return 0;
 
-  gc_interface_mode = MODE_BUY;
+  set_interface_mode(MODE_BUY);
   app.session.list_flag = 0;
   if (f.kind == 'B') {
     d.list_title = "WITHDRAW";
     if (construct_item_list(temp_list, 4) == 0) {
       d.print_msg("You have nothing in your bank vault!");
-      gc_interface_mode = MODE_NORMAL;
+      set_interface_mode(MODE_NORMAL);
       return 0;
     }
     open_list(SELECT_BANK);
@@ -164,7 +164,7 @@ int msg_withdraw_list(ClientApp& app, const std::string& msg) {
   }
   d.print_msg(app.session.list_container != 0 ? "This container is empty!"
                                               : "This merchant has no stock!");
-  gc_interface_mode = MODE_NORMAL;
+  set_interface_mode(MODE_NORMAL);
   return 0;
 }
 
@@ -211,7 +211,7 @@ int msg_crafting(ClientApp& app, const std::string& msg) {
     // carry the last trade's word.
     d.list_title = "MAKE";
     open_list(SELECT_MAKE);
-    gc_interface_mode = MODE_MAKE;
+    set_interface_mode(MODE_MAKE);
     return 0;
   }
   if (msg[1] != 'i') return 0;
@@ -233,7 +233,7 @@ int msg_crafting(ClientApp& app, const std::string& msg) {
     d.print_msg("Select base ingredient ...");
     d.list_title = "MAKE";
     open_list(SELECT_NORMAL);
-    gc_interface_mode = MODE_MAKE_CHOOSE_MAT;
+    set_interface_mode(MODE_MAKE_CHOOSE_MAT);
   }
   return 0;
 }
@@ -246,7 +246,7 @@ int msg_talk_opens(ClientApp& app, const std::string& msg) {
   if (n == 1) app.session.talk_partner_id = id;
   app.session.input_text.clear();
   app.session.input_pos = 0;
-  gc_interface_mode = MODE_NPCTALK;
+  set_interface_mode(MODE_NPCTALK);
   d.draw_input_line("Your interest? ", "", 0);
   d.talk_topics = {"bye", "job", "time"};
   d.curr_display = 0;
@@ -258,7 +258,7 @@ int msg_talk_opens(ClientApp& app, const std::string& msg) {
 void end_talk() {
   if (gc_interface_mode != MODE_NPCTALK) return;
   d.print_msg("Bye!");
-  gc_interface_mode = MODE_NORMAL;
+  set_interface_mode(MODE_NORMAL);
   d.hide_input_line();
   app.session.history_pos = static_cast<int32_t>(app.input_history.size());
   d.talk_topics.clear();

@@ -55,6 +55,8 @@ enum {
   MODE_BIND_HOTBAR = 43
 };
 
+// Read anywhere; changed only through set_interface_mode (app/client_app.h),
+// which ends the steps of the mode left.
 extern uint32_t gc_interface_mode;
 
 // ---- Sets of modes ----------------------------------------------------------------

@@ -231,7 +231,7 @@ void ClientApp::do_mouse() {
         } else {
           d.scroll_messages_reset();
           d.hide_input_line();
-          gc_interface_mode = MODE_NORMAL;
+          set_interface_mode(MODE_NORMAL);
           d.print_msg("Bye!");
           d.talk_topics.clear();
         }
@@ -353,9 +353,9 @@ void ClientApp::do_list_pick() {
     d.print_msg("How many (max %ld, hit space for one or enter to select all) ?", count);
     session.input_text.clear();
     d.draw_input_line("How many? ", session.input_text, 0);
-    gc_interface_mode = MODE_DROPALL2;
+    set_interface_mode(MODE_DROPALL2);
   } else {
-    gc_interface_mode = MODE_DROP2;
+    set_interface_mode(MODE_DROP2);
     d.print_msg("Drop ... which direction?");
   }
   item_drop.clear();
@@ -421,7 +421,7 @@ bool read_pass_key(ClientApp& app) {
         // Buttons past the letter slots are the command buttons.
         int button = hotbar_button_at_pointer(HOTBAR_BUTTONS);
         if (button >= HOTBAR_SLOT_BUTTONS) {
-          gc_interface_mode = MODE_BIND_HOTBAR;
+          set_interface_mode(MODE_BIND_HOTBAR);
           d.print_msg("Binding command to hotbar button %d: hit the key corresponding command.",
                       button);
           app.hotbar_button = button;

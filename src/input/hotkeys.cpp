@@ -150,7 +150,7 @@ void use_key_item(int scancode, uint8_t& ready, uint64_t& stamp, uint32_t& mode,
 }
 
 void bind_spell_to_key(ClientApp& a, bool f_key) {
-  gc_interface_mode = MODE_BIND_KEY;
+  set_interface_mode(MODE_BIND_KEY);
   const int s = a.session.button_number;
   std::string current = "none";
   if (valid_slot(s)) {

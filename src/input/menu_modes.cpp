@@ -35,7 +35,7 @@ bool is_esc(const ClientApp& app) {
 }
 
 void back_to_menu() {
-  gc_interface_mode = MODE_QYXMENU;
+  set_interface_mode(MODE_QYXMENU);
   d.menu_page = MENU_MAIN;
 }
 
@@ -51,7 +51,7 @@ void step_setting(const char* key, int direction) {
 void do_help(const ClientApp& app) {
   if (is_esc(app)) {
     d.print_msg("Done!");
-    gc_interface_mode = MODE_NORMAL;
+    set_interface_mode(MODE_NORMAL);
     return;
   }
   if (app.session.last_ascii == '?') {
@@ -73,7 +73,7 @@ void do_help(const ClientApp& app) {
 void do_book(const ClientApp& app) {
   if (is_esc(app)) {
     d.print_msg("Done!");
-    gc_interface_mode = MODE_NORMAL;
+    set_interface_mode(MODE_NORMAL);
   } else if (app.session.last_ascii == ',' || app.session.last_scancode == KEY_LEFT ||
              app.session.last_scancode == KEY_4_PAD) {
     d.book_prev_page();
@@ -86,7 +86,7 @@ void do_book(const ClientApp& app) {
 void do_map(const ClientApp& app) {
   if (!is_esc(app) && !keymap.is_key(KA_MAP, app.session.last_scancode)) return;
   d.print_msg("Done!");
-  gc_interface_mode = MODE_NORMAL;
+  set_interface_mode(MODE_NORMAL);
 }
 
 bool keymap_action_disabled(int action) {
@@ -162,8 +162,6 @@ void do_keys(ClientApp& app) {
       choose_key_action(app);
       break;
   }
-  // Leaving the mode always leaves the dialogue at its start.
-  if (gc_interface_mode != MODE_KEYS) app.session.sub_state = KEYS_CHOOSING;
 }
 
 void do_main_menu(const ClientApp& app) {
@@ -173,17 +171,17 @@ void do_main_menu(const ClientApp& app) {
   }
   const bool f12 = app.session.last_scancode == KEY_F12 && !is_ctrl_down();
   if (is_esc(app) || f12) {
-    gc_interface_mode = MODE_NORMAL;
+    set_interface_mode(MODE_NORMAL);
     return;
   }
   switch (app.session.last_ascii) {
-    case 'o': d.menu_page = MENU_OPTIONS; gc_interface_mode = MODE_OPTIONS; break;
-    case 'k': d.menu_page = MENU_KEYS; gc_interface_mode = MODE_KEYS; break;
-    case 'v': d.menu_page = MENU_VOLUME; gc_interface_mode = MODE_VOLUME; break;
-    case 'd': d.menu_page = MENU_RESOLUTION; gc_interface_mode = MODE_RESOLUTION; break;
-    case 'c': d.menu_page = MENU_COLOURS; gc_interface_mode = MODE_BOXCOLOURS; break;
+    case 'o': d.menu_page = MENU_OPTIONS; set_interface_mode(MODE_OPTIONS); break;
+    case 'k': d.menu_page = MENU_KEYS; set_interface_mode(MODE_KEYS); break;
+    case 'v': d.menu_page = MENU_VOLUME; set_interface_mode(MODE_VOLUME); break;
+    case 'd': d.menu_page = MENU_RESOLUTION; set_interface_mode(MODE_RESOLUTION); break;
+    case 'c': d.menu_page = MENU_COLOURS; set_interface_mode(MODE_BOXCOLOURS); break;
     case 'h':
-      gc_interface_mode = MODE_HELP;
+      set_interface_mode(MODE_HELP);
       d.print_msg("Viewing help ... press ESC when done.");
       d.help_scroll = 0;
       break;
@@ -278,7 +276,7 @@ void do_box_colours(const ClientApp& app) {
 void do_bind_button(const ClientApp& app) {
   if (is_esc(app)) {
     d.print_msg("Cancelled!");
-    gc_interface_mode = MODE_NORMAL;
+    set_interface_mode(MODE_NORMAL);
     return;
   }
   // Scancode 0 is what an unbound action holds, not a key of its own.
@@ -292,7 +290,7 @@ void do_bind_button(const ClientApp& app) {
   d.print_msg("Bound to %s!", Keymap::action_name(action));
   client_cfg.set_int(format_str("hotbar%d", app.hotbar_button), action);
   save_settings(client_cfg);
-  gc_interface_mode = MODE_NORMAL;
+  set_interface_mode(MODE_NORMAL);
 }
 
 }  // namespace

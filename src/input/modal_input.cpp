@@ -40,7 +40,7 @@ bool own_cell_key(const ClientApp& app) {
   return app.session.last_scancode == KEY_5_PAD || app.session.last_scancode == KEY_SPACE ||
          app.session.last_scancode == KEY_ENTER || app.session.last_scancode == KEY_ENTER_PAD;
 }
-void to_normal() { gc_interface_mode = MODE_NORMAL; }
+void to_normal() { set_interface_mode(MODE_NORMAL); }
 
 // The cell of the key's direction; the direction 0 when it names none.
 int key_cell(const ClientApp& app, int& x, int& y) {
@@ -263,7 +263,7 @@ void do_use_list(ClientApp& app, int mode) {
     return;
   }
   d.print_msg("Use %s ... which direction?", wl.get_full_name(r).c_str());
-  gc_interface_mode = MODE_USEDIR;
+  set_interface_mode(MODE_USEDIR);
 }
 
 void do_ready_list(ClientApp& app) {
@@ -412,7 +412,7 @@ void choose_item_menu(ClientApp& app, int filter, int use_kind, const char* titl
   if (d.curr_display == 1 && temp_list.first != nullptr)
     d.print_msg("%s", app.use_choice_flag ? force_prompt : prompt);
   clear_repeat_flags();
-  gc_interface_mode = app.use_choice_flag ? MODE_FORCEUSEDIR : MODE_USE;
+  set_interface_mode(app.use_choice_flag ? MODE_FORCEUSEDIR : MODE_USE);
 }
 
 void use_item_menu(ClientApp& app) {

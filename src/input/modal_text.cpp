@@ -23,7 +23,7 @@
 
 namespace {
 
-void to_normal() { gc_interface_mode = MODE_NORMAL; }
+void to_normal() { set_interface_mode(MODE_NORMAL); }
 bool is_enter(const ClientApp& app) {
   return app.session.last_scancode == KEY_ENTER || app.session.last_scancode == KEY_ENTER_PAD;
 }
@@ -129,7 +129,7 @@ void finish_spell_entry(ClientApp& app, int mode) {
     return;
   }
   if (me.hp > 0) {
-    if (cast_spell(app, letters, true) == CAST_WAITING) gc_interface_mode = MODE_CASTDIR;
+    if (cast_spell(app, letters, true) == CAST_WAITING) set_interface_mode(MODE_CASTDIR);
     app.session.last_spell = letters;
   }
 }
@@ -266,7 +266,7 @@ void do_ability_list(ClientApp& app) {
   }
   const std::string name = spells.get_spell_str(static_cast<int>(r.code));
   if (me.hp > 0) {
-    if (cast_spell(app, name, true) == CAST_WAITING) gc_interface_mode = MODE_CASTDIR;
+    if (cast_spell(app, name, true) == CAST_WAITING) set_interface_mode(MODE_CASTDIR);
     app.session.last_spell = name;
   }
 }

@@ -28,7 +28,7 @@ namespace {
 
 const Item GOLD(static_cast<long>(ITEM_BASE_CURRENCY));
 
-void to_normal() { gc_interface_mode = MODE_NORMAL; }
+void to_normal() { set_interface_mode(MODE_NORMAL); }
 
 // ---- Drop ---------------------------------------------------------------------------------
 // The drop takes the entries flagged in the list (the marks of `item_drop`,
@@ -52,10 +52,10 @@ void start_drop_prompt(ClientApp& app, const Item& chosen) {
     app.session.input_text.clear();
     app.session.input_pos = 0;
     d.draw_input_line("How many? ", "", 0);
-    gc_interface_mode = MODE_DROPALL2;
+    set_interface_mode(MODE_DROPALL2);
   } else {
     d.print_msg("Drop ... which direction?");
-    gc_interface_mode = MODE_DROP2;
+    set_interface_mode(MODE_DROP2);
   }
   modal::close_list();
 }
@@ -95,7 +95,7 @@ void do_drop_count(ClientApp& app) {
         app.session.last_scancode == KEY_SPACE ? 1 : parse_count(app.session.input_text);
     d.hide_input_line();
     d.print_msg("Drop ... which direction?");
-    gc_interface_mode = MODE_DROPALL3;
+    set_interface_mode(MODE_DROPALL3);
     return;
   }
   if (modal::edit_number(app.session.input_text, app.session.last_ascii, app.session.last_scancode,
@@ -159,7 +159,6 @@ bool is_transfer(const ClientApp& app) {
 bool is_merchant(const ClientApp& app) { return !is_bank(app) && !is_transfer(app); }
 
 void end_trade(ClientApp& app) {
-  app.session.sub_state = 0;
   to_normal();
   modal::close_list();
   send_trade_list(app.session.list_partner, app.session.list_flag, is_bank(app));

@@ -34,7 +34,7 @@ bool objlist_trace = false;
 
 void cast_or_queue(ClientApp& app, const std::string& name) {
   if (app.session.spell_ready) {
-    if (cast_spell(app, name, true) == CAST_WAITING) gc_interface_mode = MODE_CASTDIR;
+    if (cast_spell(app, name, true) == CAST_WAITING) set_interface_mode(MODE_CASTDIR);
     app.session.last_spell = name;
     clear_repeat_flags();
   } else if (options.get(OPT_SPELL_QUEUEING)) {
@@ -74,7 +74,7 @@ void use_last_item_again() {
 }
 
 void ask_direction(int mode, const char* what) {
-  gc_interface_mode = static_cast<uint32_t>(mode);
+  set_interface_mode(mode);
   d.print_msg("%s ... which direction?", what);
 }
 
@@ -85,7 +85,7 @@ void open_list(int kind) { d.list_input(&temp_list, '!', kind, false); }
 void open_chat(const std::string& text) {
   app.session.input_text = text;
   app.session.input_pos = static_cast<int32_t>(text.size());
-  gc_interface_mode = MODE_CHAT;
+  set_interface_mode(MODE_CHAT);
   d.draw_input_line("Say: ", app.session.input_text, app.session.input_pos);
 }
 
@@ -183,7 +183,7 @@ void ClientApp::do_normal_mode() {
     d.scroll_offset = 0;
   }
   if (session.last_ascii == '?') {
-    gc_interface_mode = MODE_HELP;
+    set_interface_mode(MODE_HELP);
     d.print_msg("Viewing help ... press ESC when done.");
     d.help_scroll = 0;
   }
@@ -259,7 +259,7 @@ void ClientApp::do_toggle_keys() {
       send_exit_mount(0, me.x, me.y);
     } else {
       d.print_msg("X-it ... which direction?");
-      gc_interface_mode = MODE_EXIT_MOUNT;
+      set_interface_mode(MODE_EXIT_MOUNT);
     }
   } else if (sh && al && ct && sc == KEY_D && me.is_dm()) {
     debug_echo = !debug_echo;
@@ -279,7 +279,7 @@ void ClientApp::do_toggle_keys() {
     d.print_msg("%s", script_reload_message(load_scripts()).c_str());
   } else if (sc == KEY_F12 && !sh && !al) {
     if (!ct) {
-      gc_interface_mode = MODE_QYXMENU;
+      set_interface_mode(MODE_QYXMENU);
       d.menu_page = 0;
     } else {
       toggle_fullscreen_or_quit();
@@ -321,7 +321,7 @@ void ClientApp::do_command_keys() {
     if (!session.spell_ready) {
       d.print_msg("You must wait before using another ability.");
     } else if (common_cfg.get_int("cast_with_words") != 0 && !sh) {
-      gc_interface_mode = MODE_CAST;
+      set_interface_mode(MODE_CAST);
       session.spell_words.clear();
       session.input_text.clear();
       session.input_pos = 0;
@@ -331,7 +331,7 @@ void ClientApp::do_command_keys() {
     } else {
       open_list(SELECT_ABILITY);
       d.print_msg("Select spell/ability to use ...");
-      gc_interface_mode = MODE_ABILITY;
+      set_interface_mode(MODE_ABILITY);
     }
   } else if (key_of(KA_CROSSHAIR, sc) && !ct) {
     if (!sh && !al) {
@@ -375,7 +375,7 @@ void ClientApp::do_command_keys() {
                   "then hit Enter to finish or ESC to cancel.",
                   b.c_str(), b.c_str());
     }
-    gc_interface_mode = MODE_DROPALL;
+    set_interface_mode(MODE_DROPALL);
   } else if (key_of(KA_EAT, sc) && session.use_ready && !al && !ct) {
     use_choice_flag = sh;
     eat_menu(*this);
@@ -417,7 +417,7 @@ void ClientApp::do_command_keys() {
     open_list(bank ? SELECT_VIEW_BANK : SELECT_VIEW_INV);
     d.print_msg("Rearranging %s (use shift+arrow or shift+wheel to move an item) ...",
                 bank ? "bank vault" : "inventory");
-    gc_interface_mode = bank ? MODE_VIEW_BANK : MODE_VIEW_INV;
+    set_interface_mode(bank ? MODE_VIEW_BANK : MODE_VIEW_INV);
   } else if (key_of(KA_LOOK, sc) && none && session.buy_ready) {
     take(session.buy_ready, TIMER_BUY);
     ask_direction(MODE_LOOK, "Look");
@@ -440,7 +440,7 @@ void ClientApp::do_command_keys() {
     d.list_title = "READY";
     open_list(SELECT_READY);
     d.print_msg("Readying arms ...");
-    gc_interface_mode = MODE_READY;
+    set_interface_mode(MODE_READY);
   } else if (key_of(KA_SEARCH, sc) && session.buy_ready && !al && !ct) {
     take(session.buy_ready, TIMER_BUY);
     ask_direction(sh ? MODE_OPEN : MODE_SEARCH, sh ? "Open" : "Search (and open)");
@@ -456,7 +456,7 @@ void ClientApp::do_command_keys() {
   } else if (sc == KEY_F2 && (al || ct) && !sh && session.level_up_pending) {
     session.level_up_pending = 0;
     session.level_up_saved_points = me.stat_points;
-    gc_interface_mode = MODE_LEVEL_UP;
+    set_interface_mode(MODE_LEVEL_UP);
     d.print_msg("Press %c to bump %s, %c to bump %s, and %c to bump %s. You have %d point(s) to distribute. "
                 "Press ESC to cancel.",
                 stat_key_char(0), stat_part("stats", 0).c_str(), stat_key_char(1),
@@ -491,7 +491,7 @@ void ClientApp::do_queued_cast() {
   if (quick_cast_spell.empty() || !session.spell_ready) return;
   const std::string name = quick_cast_spell;
   if (cast_dx == QUEUED_NO_CELL) {
-    if (cast_spell(*this, name, true) == CAST_WAITING) gc_interface_mode = MODE_CASTDIR;
+    if (cast_spell(*this, name, true) == CAST_WAITING) set_interface_mode(MODE_CASTDIR);
   } else {
     cast_spell_at(*this, name, me.x + cast_dx, me.y + cast_dy);
   }

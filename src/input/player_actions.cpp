@@ -444,7 +444,7 @@ void confirm_target() {
 
 void view_map() {
   d.draw_map_view(true);
-  gc_interface_mode = MODE_MAP;
+  set_interface_mode(MODE_MAP);
   d.print_msg("Viewing map ... press ESC when done.");
 }
 

@@ -14,8 +14,10 @@
 #include "app/globals.h"
 #include "app/play_messages.h"
 #include "app/requests.h"
+#include "core/compression.h"
 #include "display/list_keys.h"
 #include "display/list_panel.h"
+#include "display/menu.h"
 #include "input/item_lists.h"
 #include "input/keymap.h"
 #include "input/player_actions.h"
@@ -382,6 +384,88 @@ TEST_F(ModalTest, PriceEntryIsBoundedToAnInt) {
     EXPECT_EQ(app.session.sub_state, 0);
     EXPECT_EQ(static_cast<int>(gc_interface_mode), MODE_BUY);
   }
+}
+
+// A price prompt ends with its list, whichever way the list goes: a server
+// line that sets another mode or replaces the list, or the session's end.
+// Its line goes from the screen, and the partner's list opened again reads
+// "5" and ENTER as a pick, not as a price nobody asked for.
+TEST_F(ModalTest, PricePromptEndsWithItsList) {
+  const std::string blade = Item(BLADE).str(false), hat = Item(HAT).str(false),
+                    bread = Item(BREAD).str(false);
+  const struct {
+    const char* what;
+    std::string line;  // the server's, arriving at the prompt
+    int mode;          // the mode it leaves
+    const char* input;  // the input line's prompt then, "" hidden
+    std::string back;  // the keys back to play ('\x1b' ESC, '\r' ENTER)
+  } paths[] = {
+      {"a talk ('T')", "T 5", MODE_NPCTALK, "Your interest? ", "bye\r"},
+      {"a make list ('Cm')", "Cm 3 " + hat, MODE_MAKE, "", "\x1b"},
+      {"ingredients to choose ('Ci')", "Ci 3 " + hat + "^" + bread + ":", MODE_MAKE_CHOOSE_MAT, "",
+       "\x1b"},
+      {"an empty list to sell ('B')", "B M 7 0 0", MODE_NORMAL, "", ""},
+      {"a list to deposit ('B')", "B B 7 0 0", MODE_SELL, "", "\x1b"},
+      {"a book ('q')", "q" + deflate("page one"), MODE_BOOK, "", "\x1b"},
+      {"the map ('z')", "z 0 0", MODE_MAP, "", "\x1b"},
+      {"the session's end (a level that cannot load)", "K 0 -2 0 0 0 0", MODE_NORMAL, "", ""},
+  };
+  auto open_partners_list = [&] {
+    app.process_pkt("u " + blade + " 5 0u:" + hat + " 4 0");
+    app.process_pkt("U P 7 " + blade + " 3 0");
+  };
+  for (const auto& p : paths) {
+    SCOPED_TRACE(p.what);
+    clear_world();
+    app.session.craft_ready = 1;
+    items.add(Item(BREAD), 1, 0, false);  // an ingredient, and something to deposit
+    open_partners_list();
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_BUY);
+    press(ch('='));
+    press(ch('7'));
+    ASSERT_EQ(d.input_prompt, "Setting price: ");
+    app.process_pkt(p.line);
+    EXPECT_EQ(static_cast<int>(gc_interface_mode), p.mode);
+    EXPECT_EQ(d.input_shown ? d.input_prompt : "", p.input);
+    for (char c : p.back) press(c == '\x1b' ? ESC : c == '\r' ? ENTER : ch(c));
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
+    session_over = false;
+    while (sent() != "<none>") {
+    }
+    open_partners_list();
+    type("5");
+    press(ENTER);
+    EXPECT_EQ(sent(), "<none>");
+    EXPECT_FALSE(d.input_shown);
+    press(ESC);
+    while (sent() != "<none>") {
+    }
+  }
+}
+
+// The key-rebinding dialogue left for a talk while it waits for a new key
+// starts again at its choice: the next key chooses an action, it is not
+// bound to the one chosen before.
+TEST_F(ModalTest, KeyDialogueLeftForATalkStartsAtItsChoice) {
+  keymap.load();
+  const int north = keymap.get_key(KA_NORTH);
+  gc_interface_mode = MODE_QYXMENU;
+  d.menu_page = MENU_MAIN;
+  press(ch('k'));
+  press(ch('1'));
+  ASSERT_EQ(last_msg().rfind("Press new key for [North", 0), 0u) << last_msg();
+  app.process_pkt("T 5");
+  ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_NPCTALK);
+  type("bye");
+  press(ENTER);
+  ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
+  gc_interface_mode = MODE_QYXMENU;
+  d.menu_page = MENU_MAIN;
+  press(ch('k'));
+  press(ch('2'));
+  EXPECT_EQ(last_msg().rfind("Press new key for [Northeast", 0), 0u) << last_msg();
+  EXPECT_EQ(keymap.get_key(KA_NORTH), north);
+  gc_interface_mode = MODE_NORMAL;
 }
 
 // ---- Drops ----------------------------------------------------------------------------------
