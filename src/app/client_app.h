@@ -251,9 +251,11 @@ class ClientApp {
 
   // Picks the server and logs in. -1 when logged in, else the program's exit status.
   int start_session(const char* argv0);
-  int connect(const char* program_path, const std::string& prog_name, int create,
-              const std::string& account, const std::string& new_name, char gender,
-              int16_t race, int16_t cls, int32_t avatar);
+  // Connects to host:port, asking to try again while it fails, then logs in.
+  int connect(const std::string& host, int port, const char* program_path,
+              const std::string& prog_name, int create, const std::string& account,
+              const std::string& new_name, char gender, int16_t race, int16_t cls,
+              int32_t avatar);
   void reset_session();
 
   // The login handshake on the open connection; a LOGIN_ result.

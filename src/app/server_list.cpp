@@ -1,8 +1,10 @@
 #include "app/server_list.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/string_utils.h"
+#include "core/utils.h"
 #include "net/socket.h"
 
 void load_server_list() {
@@ -16,7 +18,9 @@ void load_server_list() {
       ServerRow row;
       row.name = fields[0];
       row.host = fields[1];
-      row.port = to_int(fields[2]);
+      // Bounded, not cut to 32 bits: a port past the int range stays out of
+      // range (and is refused) instead of turning into another number.
+      row.port = bounded_int<int>(std::strtoll(fields[2].c_str(), nullptr, 10));
       server_list.push_back(row);
     }
     std::fclose(f);

@@ -13,6 +13,7 @@
 #include "core/utils.h"
 #include "input/frame_input.h"
 #include "input/player_actions.h"
+#include "net/socket.h"
 #include "world/target.h"
 
 SessionState::SessionState(uint64_t now) {
@@ -57,12 +58,19 @@ int ClientApp::start_session(const char* argv0) {
       intro_result = do_intro(account, new_name, gender, race, cls, avatar, server_idx);
     }
     service_quit_request();
+    // The server of this attempt: the row chosen in the intro, else the
+    // stored one.
+    ServerRow server{client_cfg.get("server"), client_cfg.get_int("port"), ""};
     if (store_choice) {
-      const ServerRow& row = server_list[static_cast<size_t>(server_idx)];
-      client_cfg.set("server", row.host);
-      client_cfg.set_int("port", row.port);
-      client_cfg.set_int("server_idx", server_idx);
-      save_settings(client_cfg);
+      server = server_list[static_cast<size_t>(server_idx)];
+      // A row with a port no server can have is not kept; the connection
+      // refuses it by name.
+      if (is_connect_port(server.port)) {
+        client_cfg.set("server", server.host);
+        client_cfg.set_int("port", server.port);
+        client_cfg.set_int("server_idx", server_idx);
+        save_settings(client_cfg);
+      }
       if (intro_result == -1) return 0;
     }
     // A direct login shows no intro to end: a signal kept since start-up,
@@ -75,10 +83,11 @@ int ClientApp::start_session(const char* argv0) {
     int rc;
     if (intro_result == 1) {
       new_character = 1;
-      rc = connect(argv0, program_name, 1, account, new_name, gender, race, cls, avatar);
+      rc = connect(server.host, server.port, argv0, program_name, 1, account, new_name, gender,
+                   race, cls, avatar);
     } else {
       new_character = 0;
-      rc = connect(argv0, program_name, 0, account, "", 'x', 0, 0, 0);
+      rc = connect(server.host, server.port, argv0, program_name, 0, account, "", 'x', 0, 0, 0);
     }
     if (rc == CONNECT_OUT_OF_DATE) {
       start_updater(program_dir);
@@ -98,9 +107,10 @@ int ClientApp::start_session(const char* argv0) {
   }
 }
 
-int ClientApp::connect(const char* program_path, const std::string& prog_name, int create,
-                       const std::string& account, const std::string& new_name, char gender,
-                       int16_t race, int16_t cls, int32_t avatar) {
+int ClientApp::connect(const std::string& host, int port, const char* program_path,
+                       const std::string& prog_name, int create, const std::string& account,
+                       const std::string& new_name, char gender, int16_t race, int16_t cls,
+                       int32_t avatar) {
   sound.stop_music();
   FunctionTrace trace("connect", true);
   conn_state = CONN_PLAYING;
@@ -108,8 +118,6 @@ int ClientApp::connect(const char* program_path, const std::string& prog_name, i
   d.print_msg("Allegro version %s", graphics_version());
 
   for (;;) {
-    std::string host = client_cfg.get("server");
-    int port = client_cfg.get_int("port");
     d.print_msg("Connecting to %s:%d ...", host.c_str(), port);
     d.refresh_screen();
     if (tcpObj.skcConnect(host, port) == 0) break;

@@ -108,6 +108,10 @@ bool Socket::has_pending(int id) const {
 
 int open_sock(int fd, const std::string& host, int port) {
   FunctionTrace ft("open_sock");
+  if (!is_connect_port(port)) {
+    ft.printf("port %d out of range", port);
+    return -4;
+  }
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -132,6 +136,10 @@ int open_sock(int fd, const std::string& host, int port) {
 }
 
 int open_sock_bind(int fd, int port, const std::string& bind_host) {
+  if (port != 0 && !is_connect_port(port)) {
+    errno = EINVAL;
+    return -4;
+  }
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));

@@ -73,7 +73,8 @@ class Socket {
 
   // --- connections -------------------------------------------------------
   // Client role: opens connection 0. 0 = connected, 1 = no socket could be
-  // made, -4 = the connection failed. Any earlier connection is closed first.
+  // made, -4 = the connection failed or the port is outside 1-65535. Any
+  // earlier connection is closed first.
   int skcConnect(const std::string& host, int port);
   // Closes that connection and forgets everything pending on it.
   void sckClose(int id);
@@ -211,11 +212,16 @@ class Socket {
 // The game server's port: the server list's local row, and where the
 // development server listens unless told otherwise.
 constexpr int NET_DEFAULT_PORT = 28889;
+// The ports a connection can name; 0 only binds (any free port).
+constexpr int NET_PORT_MAX = 65535;
+constexpr bool is_connect_port(long long port) { return port >= 1 && port <= NET_PORT_MAX; }
 
 // Resolves the host (name lookup, else a dotted address) and connects the
-// descriptor, blocking. 0 or -4.
+// descriptor, blocking. 0 or -4; -4 also for a port outside 1-65535, which
+// is refused rather than cut to 16 bits (another port).
 int open_sock(int fd, const std::string& host, int port);
-// Binds the descriptor to the port on any local address (or `bind_host`). 0 or -4.
+// Binds the descriptor to the port on any local address (or `bind_host`). 0 or
+// -4; -4 also for a port outside 0-65535.
 int open_sock_bind(int fd, int port, const std::string& bind_host = "");
 
 // True when `name` may be written by a file transfer: relative, no "..", no

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "support/temp_dir.h"
 
 // Rows of exactly three fields, then the local row; read again, the list is
@@ -30,4 +32,28 @@ TEST(ServerList, RowsOfExactlyThreeFieldsThenTheLocalRow) {
   EXPECT_EQ(server_list[0].name, "Local Host");
   EXPECT_EQ(server_list[0].host, "localhost");
   EXPECT_EQ(server_list[0].port, 28889);
+}
+
+// A row's port is read as written within the int range and stops at its
+// bounds beyond it, so that a port out of range stays out of range (to be
+// refused by name) instead of wrapping into another number.
+TEST(ServerList, PortsOutOfRangeStayOutOfRange) {
+  TempDir dir;
+  const struct {
+    const char* text;
+    int port;
+  } rows[] = {
+      {"94666", 94666},
+      {"-1", -1},
+      {"65536", 65536},
+      {"99999999999999", INT_MAX},  // cut to 32 bits it was 276447231
+      {"-99999999999999", INT_MIN},
+      {"none", 0},
+  };
+  for (const auto& r : rows) {
+    TempDir::write("dat/serverlist.txt", std::string("Far:far.example:") + r.text + "\n");
+    load_server_list();
+    ASSERT_EQ(server_list.size(), 2u);
+    EXPECT_EQ(server_list[0].port, r.port) << r.text;
+  }
 }

@@ -36,6 +36,16 @@ int closed_port() {
   return ntohs(a.sin_port);
 }
 
+// The intro screens need the races of the sample world.
+void load_intro_tables() {
+  std::filesystem::create_directories("dat");
+  for (const char* f : {"skills.txt", "classes.txt", "races.txt"})
+    std::filesystem::copy_file(std::string(ZIB_SOURCE_DIR) + "/gamedata/dat/" + f,
+                               std::string("dat/") + f,
+                               std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(sc.load(), 0);
+}
+
 struct SessionTest : ::testing::Test {
   TempDir dir;
   void SetUp() override { reset_app_state(); }
@@ -228,12 +238,11 @@ TEST_F(SessionTest, ResetSessionKeepsOnlyWhatOutlivesASession) {
 }
 
 TEST_F(SessionTest, ClosedPortRetryPromptGivesUpOnQ) {
-  client_cfg.set("server", "127.0.0.1");
-  client_cfg.set_int("port", closed_port());
   type_key_later('x');
   type_key_later('q');
   d.scroll_messages_up();
-  EXPECT_EQ(app.connect("zib", "zib", 0, "acct", "", 'x', 0, 0, 0), CONNECT_GIVE_UP);
+  EXPECT_EQ(app.connect("127.0.0.1", closed_port(), "zib", "zib", 0, "acct", "", 'x', 0, 0, 0),
+            CONNECT_GIVE_UP);
   EXPECT_EQ(d.get_last_msg(), "Press q to quit now or any other key to try again.");
   int prompts = 0;
   for (const std::string& m : d.messages)
@@ -243,13 +252,7 @@ TEST_F(SessionTest, ClosedPortRetryPromptGivesUpOnQ) {
 }
 
 TEST_F(SessionTest, ServerIndexOutOfRangeSelectsRowZero) {
-  // The intro screens need the races of the sample world.
-  std::filesystem::create_directories("dat");
-  for (const char* f : {"skills.txt", "classes.txt", "races.txt"})
-    std::filesystem::copy_file(std::string(ZIB_SOURCE_DIR) + "/gamedata/dat/" + f,
-                               std::string("dat/") + f,
-                               std::filesystem::copy_options::overwrite_existing);
-  ASSERT_EQ(sc.load(), 0);
+  load_intro_tables();
   for (const char* idx : {"5", "-1"}) {
     reset_app_state();
     client_cfg.set("server_idx", idx);
@@ -261,6 +264,31 @@ TEST_F(SessionTest, ServerIndexOutOfRangeSelectsRowZero) {
     EXPECT_EQ(saved.get("server"), "localhost");
     EXPECT_EQ(saved.get("port"), "28889");
   }
+}
+
+// A server list row whose port is out of range is refused by name when
+// chosen, and nothing of it is written into client.cfg: the stored server
+// stays for the next run.
+TEST_F(SessionTest, ServerRowWithAPortOutOfRangeIsRefusedAndNotStored) {
+  load_intro_tables();
+  TempDir::write("dat/serverlist.txt", "Far:127.0.0.1:99999999999999\n");
+  TempDir::write("client.cfg",
+                 "server=stored.example\nport=4000\nserver_idx=0\nname=c\naccount=a\n"
+                 "passwd=b\nsavepass=1\n");
+  ASSERT_EQ(client_cfg.load(), 0);
+  // The login screen, its last field (ENTER), the retry prompt's 'q', the menu's 'q'.
+  type_key_later((KEY_J << 8) | 'j');
+  for (int i = 0; i < 6; ++i) type_key_later(KEY_DOWN << 8);
+  type_key_later((KEY_ENTER << 8) | 13);
+  type_key_later('q');
+  type_key_later('q');
+  EXPECT_EQ(app.start_session("zib"), 0);
+  EXPECT_TRUE(has_message("Could not connect to 127.0.0.1:2147483647"));
+  EXPECT_FALSE(has_message("Connected."));
+  ConfigFile saved("client.cfg");
+  ASSERT_EQ(saved.load(), 0);
+  EXPECT_EQ(saved.get("server"), "stored.example");
+  EXPECT_EQ(saved.get("port"), "4000");
 }
 
 TEST(EffectClock, WholeMillisecondsAndTheFractionCarries) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -245,6 +246,59 @@ TEST_F(StartupTest, WholeRunDirectLoginToAClosedPortEndsWithOne) {
     ConfigFile saved("client.cfg");
     saved.load();
     EXPECT_EQ(saved.get("port"), "1");  // "-s" keeps the stored server
+  }
+}
+
+// A port outside 1-65535 in client.cfg is refused by name as a closed one
+// is, and never cut to the 16 bits of another port: here the listening one,
+// which 65536 above it would reach.
+TEST_F(StartupTest, WholeRunDirectLoginToAPortOutOfRangeNamesIt) {
+  struct Listener {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    Listener() {
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      socklen_t len = sizeof a;
+      if (bind(fd, reinterpret_cast<sockaddr*>(&a), len) == 0 && listen(fd, 4) == 0 &&
+          getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    }
+    ~Listener() { close(fd); }
+    // Whether a connection waits; it is taken, so that each case counts alone.
+    bool reached() const {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 0) != 1) return false;
+      close(accept(fd, nullptr, nullptr));
+      return true;
+    }
+  } listener;
+  ASSERT_GT(listener.port, 0);
+  const struct {
+    std::string port, named;
+  } cases[] = {
+      {std::to_string(listener.port + 65536), std::to_string(listener.port + 65536)},
+      {"-1", "-1"},
+      {"65536", "65536"},
+      {"0", "0"},
+      // Past the int range the value read stops at its bound.
+      {"99999999999", "2147483647"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port);
+    TempDir case_dir;
+    reset_app_state();
+    write_install("server=127.0.0.1\nport=" + c.port + "\naccount=a\npasswd=b\nname=c\n");
+    type_key_later('q');
+    EXPECT_EQ(start({"zib", "-s"}, true), 1);
+    EXPECT_TRUE(has_message("Connecting to 127.0.0.1:" + c.named + " ..."));
+    EXPECT_TRUE(has_message("Could not connect to 127.0.0.1:" + c.named));
+    EXPECT_EQ(d.get_last_msg(), "Press q to quit now or any other key to try again.");
+    EXPECT_FALSE(listener.reached());
+    ConfigFile saved("client.cfg");
+    saved.load();
+    EXPECT_EQ(saved.get("port"), c.port);
   }
 }
 

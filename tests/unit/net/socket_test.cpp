@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "net/wire_frame.h"
 #include "net_test_support.h"
@@ -277,6 +278,22 @@ TEST_F(LoopbackTest, ReconnectStartsClean) {
   EXPECT_EQ(client.sckSend("fresh"), 0);
   EXPECT_EQ(recv_on(server, 1, msg), 1);
   EXPECT_EQ(msg, "fresh");
+}
+
+// A port outside 1-65535 is refused as a failed connection, never cut to
+// the 16 bits that would reach the listening port (or 65535, or 0).
+TEST_F(LoopbackTest, PortsOutsideTheRangeAreRefusedNotWrapped) {
+  const int listening = server.get_port();
+  for (int port : {listening + 65536, listening - 65536, 0, -1, 65536, INT_MAX, INT_MIN})
+    EXPECT_EQ(client.skcConnect("127.0.0.1", port), -4) << port;
+  EXPECT_FALSE(client.is_open(0));
+  std::string peer;
+  EXPECT_EQ(accept_into(0, peer), 1);  // nothing reached the listening port
+  EXPECT_EQ(client.skcConnect("127.0.0.1", listening), 0);
+  EXPECT_EQ(accept_into(0, peer), 0);
+  // Nor does a server listen on a port cut to 16 bits.
+  Socket other(SOCKET_ROLE_SERVER);
+  for (int port : {-1, 65536, listening + 65536}) EXPECT_NE(other.sckListen(port), 0) << port;
 }
 
 TEST(RoleGuardDeathTest, ClientCallsInTheServerRoleEndTheProgram) {
