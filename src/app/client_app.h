@@ -365,10 +365,14 @@ int save_settings(ConfigFile& cfg);
 void end_session();
 
 // Sets the interaction mode; every change of `gc_interface_mode` goes through
-// here, whether a key, a server line or the session's end made it. A mode
-// starts at its first step: the sub-state of the multi-step modes (the price
-// prompt of a list to take from, the key-rebinding dialogue) returns to 0, and
-// a price prompt that showed takes the input line with it.
+// here, whether a key, a server line or the session's end made it. What the
+// mode left owns ends with it, as its own close ends it: a trade list's picks
+// go to its partner (every call from a trade list ends the list, also one
+// that opens the next list), a view's moves are kept, drop marks and a typed
+// line are dropped and the input line hidden. Over a closed connection
+// nothing is sent. A mode starts at its first step: the sub-state of the
+// multi-step modes (the price prompt, the key-rebinding dialogue) returns
+// to 0.
 void set_interface_mode(int mode);
 
 // The quit request (window close button) and the handler of the signals

@@ -5,8 +5,12 @@
 
 #include "app/client_app.h"
 #include "app/globals.h"
+#include "app/play_messages.h"
 #include "app/requests.h"
 #include "app/server_handlers.h"
+#include "input/modal_input.h"
+#include "world/item_drop.h"
+#include "world/item_list.h"
 #include "world/effects.h"
 #include "core/log.h"
 #include "core/utils.h"
@@ -27,16 +31,69 @@ int save_settings(ConfigFile& cfg) {
 }
 
 void end_session() {
+  // The open mode ends first, so that what it held reaches the server
+  // before "q".
+  set_interface_mode(MODE_NORMAL);
   session_over = true;
   send_logout();
-  set_interface_mode(MODE_NORMAL);
 }
 
-void set_interface_mode(int mode) {
+namespace {
+
+// The modes that show the text-entry line while they last.
+bool prompts_for_text(uint32_t mode) {
+  return mode == MODE_CHAT || mode == MODE_NPCTALK || mode == MODE_DROPALL2 || mode == MODE_CAST ||
+         mode == MODE_BIND_KEY;
+}
+// The steps of a drop, which share the marks of the multi-drop.
+bool is_drop_mode(uint32_t mode) {
+  return mode == MODE_DROP2 || mode == MODE_DROPALL || mode == MODE_DROPALL2 || mode == MODE_DROPALL3;
+}
+// What a mode leaves for the server goes only over the connection it was
+// made on: the session's end and a lost connection close it first.
+bool session_live() { return tcpObj.is_open(0); }
+
+// Ends what the mode `left` owns, whatever path leaves it: the picks of a
+// trade list go to that list's partner, with its bank and flag, as its own
+// close sends them; a view's moves are kept as its close keeps them; drop
+// marks and a typed line are dropped. It runs before the caller's fields
+// (a new list's partner) take their place.
+void end_mode_holdings(uint32_t left, uint32_t next) {
+  SessionState& s = app.session;
+  // Every call from a list to trade ends it: a new list replaces it.
+  if (left == MODE_BUY || left == MODE_SELL) {
+    if (session_live())
+      send_trade_list(s.list_partner, s.list_flag, s.list_kind == 'B');
+    else
+      drop_list.clear();
+  }
+  if ((left == MODE_VIEW_INV || left == MODE_VIEW_BANK) && next != left)
+    modal::end_rearrangement(app, static_cast<int>(left), session_live());
+  if (is_drop_mode(left) && !is_drop_mode(next)) {
+    item_drop.clear();
+    s.drop_count = -1;
+  }
   // In a list to take from, the one step past the first is the price prompt.
-  if (gc_interface_mode == MODE_BUY && app.session.sub_state != 0) d.hide_input_line();
+  const bool price_prompt = left == MODE_BUY && s.sub_state != 0;
+  if (price_prompt || (prompts_for_text(left) && next != left)) {
+    d.hide_input_line();
+    s.input_text.clear();
+    s.input_pos = 0;
+    s.spell_words.clear();
+  }
+  if (left == MODE_NPCTALK && next != left) {
+    d.talk_topics.clear();
+    s.history_pos = static_cast<int32_t>(app.input_history.size());
+  }
+}
+
+}  // namespace
+
+void set_interface_mode(int mode) {
+  const uint32_t next = static_cast<uint32_t>(mode);
+  end_mode_holdings(gc_interface_mode, next);
   app.session.sub_state = 0;
-  gc_interface_mode = static_cast<uint32_t>(mode);
+  gc_interface_mode = next;
 }
 
 int take_elapsed_ms(uint64_t& stamp, uint64_t now) {
@@ -128,6 +185,9 @@ int ClientApp::run_sessions(const char* argv0) {
     save_settings(client_cfg);
     save_minimap();
     tcpObj.sckClose(0);
+    // A mode still open here was cut off by the server or the connection:
+    // what it held goes nowhere, and the next session starts clean.
+    set_interface_mode(MODE_NORMAL);
     session_over = false;
     direct_login = 0;
     create_login = 0;
@@ -198,6 +258,9 @@ bool ClientApp::handle_one_message() {
     } else {
       if (session_over) return true;
       session_over = true;
+      // Nothing more goes over a lost connection, not even what the open
+      // mode held.
+      tcpObj.sckClose(0);
       d.print_msg("Connection from server closed.");
       d.print_prompt("Press q to quit.");
       for (;;) {

@@ -321,6 +321,9 @@ void ClientApp::service_quit_request() {
   }
   if (!quit_notice_pending.exchange(false)) return;
   if (conn_state == CONN_PLAYING && tcpObj.is_open(0)) {
+    // The open mode ends first, so that what it held (a trade list's picks)
+    // reaches the server before "q".
+    set_interface_mode(MODE_NORMAL);
     send_logout();
     d.print_msg("Quit and exit!");
   }

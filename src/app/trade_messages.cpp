@@ -11,6 +11,7 @@
 #include "app/play_messages.h"
 #include "app/requests.h"
 #include "input/item_lists.h"
+#include "input/modal_input.h"
 #include "core/list_kinds.h"
 #include "core/string_utils.h"
 #include "core/utils.h"
@@ -42,6 +43,16 @@ void open_list(int kind) {
   d.list_input(&temp_list, '!', kind, false);
 }
 
+// A list that reads the list fields ends before another list's fields take
+// their place: its picks and moves go with its own partner.
+void end_open_list() {
+  const uint32_t m = gc_interface_mode;
+  if (m == MODE_BUY || m == MODE_SELL || m == MODE_VIEW_INV || m == MODE_VIEW_BANK) {
+    modal::close_list();
+    set_interface_mode(MODE_NORMAL);
+  }
+}
+
 }  // namespace
 
 // 'U': a merchant's, a container's or a pile's stock to take from.
@@ -64,17 +75,17 @@ int msg_buy_list(ClientApp& app, const std::string& msg) {
   else
     d.list_title = "BUY";
   open_list(app.session.list_container == 0 ? SELECT_BUY : SELECT_BANK);
-  set_interface_mode(MODE_BUY);
 
   if (f.kind == 'P') {
     if (f.extra != 0) {
       d.print_msg("Rearranging chest/merchant (use shift+arrow to move an item) ...");
       d.menu_rows.clear();
       set_interface_mode(MODE_VIEW_INV);
-    } else if (app.session.list_container == 0) {
-      d.print_msg("Merchant: What would you like to remove from my inventory?");
     } else {
-      d.print_msg("What would you like to remove from the container?");
+      d.print_msg(app.session.list_container == 0
+                      ? "Merchant: What would you like to remove from my inventory?"
+                      : "What would you like to remove from the container?");
+      set_interface_mode(MODE_BUY);
     }
   } else if (f.kind == '@') {
     d.print_msg("Select the item you want to pick up from this pile ...");
@@ -84,12 +95,15 @@ int msg_buy_list(ClientApp& app, const std::string& msg) {
     app.pile_partner = app.session.list_partner;
   } else {
     d.print_msg("Merchant: What would you like to buy?");
+    set_interface_mode(MODE_BUY);
   }
   app.session.list_flag = 0;
   return 0;
 }
 
-// 'B': the player's own items to sell, bank or put into a container.
+// 'B': the player's own items to sell, bank or put into a container. It
+// comes in any mode: a list open before it ends first, so that its picks
+// go to its own partner, never to this one.
 int msg_sell_list(ClientApp& app, const std::string& msg) {
   app.session.list_container = 0;
   clear_repeat_flags();
@@ -97,17 +111,17 @@ int msg_sell_list(ClientApp& app, const std::string& msg) {
   int n = scan_list_fields(msg, "B %c %d %1000s %d", f);
   if (n >= 4) app.session.list_container = f.container;
   if (n != 4) return 0;
+  end_open_list();
   app.session.list_kind = f.kind;
   app.session.list_partner = f.partner;
   trade_item = Item(f.text);
   if (f.kind == 'x') return 0;
 
-  d.list_title = "SELL/DEPOSIT";
   app.session.list_flag = 0;
-  set_interface_mode(MODE_SELL);
   d.list_title = f.kind == 'B' ? "DEPOSIT" : f.kind == 'P' ? "PUT" : "SELL";
   if (construct_trade_list(temp_list, f.kind, false, app.session.list_container) > 0) {
     open_list(f.kind == 'B' || app.session.list_container != 0 ? SELECT_BANK : SELECT_SELL);
+    set_interface_mode(MODE_SELL);
     if (f.kind == 'B')
       d.print_msg("Banker: What would you like to bank?");
     else if (f.kind == 'P' && app.session.list_container != 0)
@@ -143,28 +157,27 @@ int msg_withdraw_list(ClientApp& app, const std::string& msg) {
   trade_item = Item(f.text);
   if (f.kind == 'x') return 0;
 
-  set_interface_mode(MODE_BUY);
   app.session.list_flag = 0;
   if (f.kind == 'B') {
     d.list_title = "WITHDRAW";
     if (construct_item_list(temp_list, 4) == 0) {
       d.print_msg("You have nothing in your bank vault!");
-      set_interface_mode(MODE_NORMAL);
       return 0;
     }
     open_list(SELECT_BANK);
+    set_interface_mode(MODE_BUY);
     d.print_msg("Banker: What would you like to withdraw?");
     return 0;
   }
   d.list_title = app.session.list_container != 0 ? "REMOVE" : "BUY";
   if (construct_trade_list(temp_list, f.kind, true, app.session.list_container) > 0) {
     open_list(SELECT_BUY);
+    set_interface_mode(MODE_BUY);
     d.print_msg("Merchant: What would you like to buy?");
     return 0;
   }
   d.print_msg(app.session.list_container != 0 ? "This container is empty!"
                                               : "This merchant has no stock!");
-  set_interface_mode(MODE_NORMAL);
   return 0;
 }
 
@@ -258,10 +271,8 @@ int msg_talk_opens(ClientApp& app, const std::string& msg) {
 void end_talk() {
   if (gc_interface_mode != MODE_NPCTALK) return;
   d.print_msg("Bye!");
+  // The line, its topics and the history's place go with the mode.
   set_interface_mode(MODE_NORMAL);
-  d.hide_input_line();
-  app.session.history_pos = static_cast<int32_t>(app.input_history.size());
-  d.talk_topics.clear();
 }
 
 int msg_talk_ends(ClientApp&, const std::string&) {

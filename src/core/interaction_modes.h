@@ -56,7 +56,7 @@ enum {
 };
 
 // Read anywhere; changed only through set_interface_mode (app/client_app.h),
-// which ends the steps of the mode left.
+// which ends what the mode left owns.
 extern uint32_t gc_interface_mode;
 
 // ---- Sets of modes ----------------------------------------------------------------

@@ -215,13 +215,10 @@ void do_view_list(ClientApp& app, int mode) {
   if (r.code != -1) return;
   // ESC is the inventory view's only way out, so it keeps the player's moves
   // as closing the bank view does; only a view left unchanged is cancelled.
-  // A stock the server opened for rearranging (it has a partner) is not the
-  // inventory: its moves are not replayed on the inventory.
-  if (mode == MODE_VIEW_INV && app.session.list_partner >= 0) pick_list.clear();
-  const bool cancelled = mode == MODE_VIEW_INV && pick_list.empty();
+  const bool cancelled = mode == MODE_VIEW_INV && (pick_list.empty() || app.session.list_partner >= 0);
   d.print_msg(cancelled ? "Cancelled!" : "Done!");
   modal::close_list();
-  if (!pick_list.empty()) replay_rearrangement(mode == MODE_VIEW_INV ? 0 : 1);
+  // Leaving the mode keeps the moves (modal::end_rearrangement).
   to_normal();
 }
 
@@ -366,6 +363,14 @@ bool edit_number(std::string& text, int ascii, int scancode, bool allow_minus) {
     return true;
   }
   return false;
+}
+
+
+void end_rearrangement(ClientApp& app, int mode, bool send) {
+  // A stock the server opened for rearranging (it has a partner) is not the
+  // inventory: its moves are not replayed on the inventory.
+  if (!send || (mode == MODE_VIEW_INV && app.session.list_partner >= 0)) pick_list.clear();
+  if (!pick_list.empty()) replay_rearrangement(mode == MODE_VIEW_INV ? 0 : 1);
 }
 
 }  // namespace modal

@@ -60,6 +60,11 @@ bool is_slot_key(const ClientApp& app);
 // the key was one of them.
 bool edit_number(std::string& text, int ascii, int scancode, bool allow_minus);
 
+// Ends a view of the inventory (MODE_VIEW_INV) or bank (MODE_VIEW_BANK)
+// however it is left: its moves are replayed on the pack and sent, or, when
+// `send` is false (the connection is gone), forgotten.
+void end_rearrangement(ClientApp& app, int mode, bool send);
+
 void do_drop_modes(ClientApp& app, int mode);
 void do_trade_mode(ClientApp& app, int mode);
 void do_text_entry(ClientApp& app, int mode);

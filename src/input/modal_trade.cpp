@@ -158,10 +158,10 @@ bool is_transfer(const ClientApp& app) {
 }
 bool is_merchant(const ClientApp& app) { return !is_bank(app) && !is_transfer(app); }
 
-void end_trade(ClientApp& app) {
+// The list's picks go with the mode (set_interface_mode).
+void end_trade() {
   to_normal();
   modal::close_list();
-  send_trade_list(app.session.list_partner, app.session.list_flag, is_bank(app));
 }
 
 // The price typed for a transfer partner's item; false when the key was not
@@ -344,7 +344,7 @@ bool refresh_trade_list(ClientApp& app, int mode, int kind, const Item& near,
     d.print_msg("You have nothing left to transfer!");
   else
     d.print_msg("You have no more items that this merchant needs!");
-  end_trade(app);
+  end_trade();
   return false;
 }
 
@@ -370,7 +370,7 @@ void do_trade_mode(ClientApp& app, int mode) {
   if (r.code == -2) return;
   if (r.code == -1) {
     d.print_msg("Finished!");
-    end_trade(app);
+    end_trade();
     return;
   }
   const ItemListEl* node = temp_list.find_item(r);

@@ -22,6 +22,7 @@
 #include "input/keymap.h"
 #include "input/player_actions.h"
 #include "support/temp_dir.h"
+#include "world/item_drop.h"
 #include "unit/app/app_test_support.h"
 #include "unit/display/text_test_support.h"
 #include "unit/input/input_test_world.h"
@@ -82,6 +83,15 @@ struct ModalTest : ::testing::Test {
     for (char c : text) press(ch(c));
   }
   std::string sent() { return server->next(50); }
+  // The next line of a trade, a rearrangement or the logout ('j', 'J', "q"),
+  // past the keep-alives and status lines that frame passes send.
+  std::string sent_trade() {
+    for (;;) {
+      std::string line = sent();
+      if (line == "<none>" || line == "q" || line.rfind("j ", 0) == 0 || line.rfind("J\t", 0) == 0)
+        return line;
+    }
+  }
   std::string last_msg() { return d.messages.empty() ? "" : d.messages.back(); }
 };
 
@@ -441,6 +451,170 @@ TEST_F(ModalTest, PricePromptEndsWithItsList) {
     while (sent() != "<none>") {
     }
   }
+}
+
+// The picks of a trade list are that list's: whatever takes the player out
+// of it (a talk, a list straight over it, a book, the map, the client's or
+// the server's end of the session) sends them at once to its own partner
+// with its own bank flag, as its close does, and the next list starts with
+// none.
+TEST_F(ModalTest, PicksGoToTheirOwnListWhateverEndsIt) {
+  enter_play();
+  const std::string blade = Item(BLADE).str(false),
+                    gold = Item(GOLD).str(false);
+  const std::string END = "j 0 0 0 0 0 0";
+  const struct {
+    const char* list;
+    std::vector<std::string> opening;  // the server's lines that open it
+    std::string pick;                  // the line its ENTER picks
+  } lists[] = {
+      {"a merchant's stock", {"u " + blade + " 5 10", "U m 9 " + blade + " 0 0"},
+       "j " + blade + " 1 9 10 0 0"},
+      {"the bank's deposit list", {"B B 11 " + gold + " 0"}, "j " + gold + " 100 11 0 1 0"},
+  };
+  const struct {
+    const char* what;
+    std::string line;  // the server's; empty: the client quits in order
+    const char* after;  // what follows the picks, or null
+  } paths[] = {
+      {"a talk ('T')", "T 7", nullptr},
+      {"a list straight over it ('B')", "B m 12 " + gold + " 0", nullptr},
+      {"a book ('q')", "q" + deflate("page one"), nullptr},
+      {"the map ('z')", "z 0 0", nullptr},
+      {"the server's end (a level that cannot load)", "K 0 -2 0 0 0 0", "q"},
+      {"the client's end in order (a closed window, a signal)", "", "q"},
+  };
+  for (const auto& l : lists)
+    for (const auto& p : paths) {
+      SCOPED_TRACE(std::string(l.list) + " left by " + p.what);
+      clear_world();
+      session_over = false;
+      quit_requested = false;
+      conn_state = CONN_PLAYING;
+      items.add(Item(GOLD), 100, 0, false);
+      items.add(Item(BREAD), 2, 0, false);
+      for (const std::string& line : l.opening) app.process_pkt(line);
+      ASSERT_TRUE(gc_interface_mode == MODE_BUY || gc_interface_mode == MODE_SELL);
+      key_pass(ENTER);
+      ASSERT_EQ(sent_trade(), "<none>") << "a pick went before its list ended";
+      if (p.line.empty()) {
+        allow_quit(true);
+        request_quit();
+        app.service_quit_request();
+        allow_quit(false);
+      } else {
+        app.process_pkt(p.line);
+      }
+      EXPECT_EQ(sent_trade(), l.pick);
+      EXPECT_EQ(sent_trade(), END);
+      if (p.after) {
+        EXPECT_EQ(sent_trade(), p.after);
+      }
+      // Back to play, with nothing kept for the next list.
+      if (gc_interface_mode != MODE_NORMAL) set_interface_mode(MODE_NORMAL);
+      while (sent_trade() != "<none>") {
+      }
+      session_over = false;
+      quit_requested = false;
+      for (const std::string& line : lists[0].opening) app.process_pkt(line);
+      key_pass(ESC);
+      EXPECT_EQ(sent_trade(), END);
+      EXPECT_EQ(sent_trade(), "<none>");
+    }
+  conn_state = CONN_TITLE;
+}
+
+// The other things a mode holds go with it too: the moves made in a view
+// are kept as its ESC keeps them, and the marks of a multi-drop are gone, so
+// the next drop starts unmarked.
+TEST_F(ModalTest, ViewMovesAndDropMarksEndWithTheirMode) {
+  keymap.load();
+  enter_play();
+  const Item a(BREAD), b(HAT);
+  items.add(a, 1, 0, false);
+  items.add(b, 1, 0, false);
+  key_pass(keymap.get_key(KA_INVENTORY) << 8);
+  ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_VIEW_INV);
+  key_pass(KEY_DOWN << 8, {KEY_LSHIFT});
+  app.process_pkt("T 7");
+  EXPECT_EQ(sent_trade(), "J\t0\t" + a.str(false) + "@-1:");
+  EXPECT_EQ(items.first->item, b);
+  EXPECT_TRUE(pick_list.empty());
+  set_interface_mode(MODE_NORMAL);
+
+  items.add(Item(BLADE), 1, 0, false);
+  key_pass(keymap.get_key(KA_DROP) << 8);
+  ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_DROPALL);
+  key_pass(keymap.get_key(KA_DROP) << 8);
+  ASSERT_EQ(item_drop.size(), 1);
+  app.process_pkt("z 0 0");
+  EXPECT_EQ(item_drop.size(), 0);
+  key_pass(ESC);
+  EXPECT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
+  while (sent_trade() != "<none>") {
+  }
+}
+
+// A prompt's line shows exactly while its mode lasts: a server line that
+// takes the player out of it hides the line and drops what was typed.
+TEST_F(ModalTest, APromptsLineEndsWithItsMode) {
+  keymap.load();
+  enter_play();
+  const std::string gold = Item(GOLD).str(false);
+  const int cast_key = keymap.get_key(KA_CAST) << 8, drop_key = keymap.get_key(KA_DROP) << 8;
+  const struct {
+    const char* what;
+    std::vector<int> keys;  // from play to the prompt, then the typed text
+    const char* prompt;
+    std::string line;  // the server's
+    int mode;          // the mode it leaves
+  } cases[] = {
+      {"the chat line, an empty sell list", {ENTER, ch('h'), ch('e'), ch('l')}, "Say: ",
+       "B m 7 " + gold + " 0", MODE_NORMAL},
+      {"the chat line, a deposit list", {ENTER, ch('h'), ch('e'), ch('l')}, "Say: ",
+       "B B 7 " + gold + " 0", MODE_SELL},
+      {"a talk, a deposit list", {}, "Your interest? ", "B B 7 " + gold + " 0", MODE_SELL},
+      {"the count, a deposit list", {drop_key, ENTER, ch('2')}, "How many? ", "B B 7 " + gold + " 0",
+       MODE_SELL},
+      {"the count, the map", {drop_key, ENTER, ch('2')}, "How many? ", "z 0 0", MODE_MAP},
+      {"the count, a book", {drop_key, ENTER, ch('2')}, "How many? ", "q" + deflate("page"),
+       MODE_BOOK},
+      {"the spell words, a deposit list", {cast_key, ch('a'), ch('b')}, "Spell/ability: ",
+       "B B 7 " + gold + " 0", MODE_SELL},
+      {"the spell words, the map", {cast_key, ch('a'), ch('b')}, "Spell/ability: ", "z 0 0",
+       MODE_MAP},
+      {"the spell words, a book", {cast_key, ch('a'), ch('b')}, "Spell/ability: ",
+       "q" + deflate("page"), MODE_BOOK},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_world();
+    items.add(Item(BREAD), 3, 0, false);
+    common_cfg.set_int("cast_with_words", 1);
+    if (c.keys.empty()) {
+      app.process_pkt("T 5");
+      for (char k : std::string("job")) key_pass(ch(k));
+    }
+    for (int k : c.keys) key_pass(k);
+    ASSERT_TRUE(d.input_shown);
+    ASSERT_EQ(d.input_prompt, c.prompt);
+    app.process_pkt(c.line);
+    EXPECT_EQ(static_cast<int>(gc_interface_mode), c.mode);
+    EXPECT_FALSE(d.input_shown) << "\"" << d.input_prompt << "\" is still drawn";
+    EXPECT_EQ(app.session.input_text, "");
+    EXPECT_TRUE(d.talk_topics.empty());
+    if (gc_interface_mode != MODE_NORMAL) key_pass(ESC);
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
+    // The next chat line starts empty.
+    key_pass(ENTER);
+    EXPECT_EQ(static_cast<int>(gc_interface_mode), MODE_CHAT);
+    EXPECT_TRUE(d.input_shown);
+    EXPECT_EQ(app.session.input_text, "");
+    key_pass(ESC);
+    while (sent() != "<none>") {
+    }
+  }
+  common_cfg.set_int("cast_with_words", 0);
 }
 
 // The key-rebinding dialogue left for a talk while it waits for a new key
