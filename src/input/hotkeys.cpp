@@ -119,8 +119,7 @@ void bind_item_to_key(int scancode) {
   d.print_msg("%s bound to key %s", wl.get_full_name(it).c_str(), slot_key_name(s).c_str());
 }
 
-void use_key_item(int scancode, uint8_t& ready, uint64_t& stamp, uint32_t& mode, Item& prompt_item,
-                  Item& last_item) {
+void use_key_item(int scancode, uint8_t& ready, uint64_t& stamp, Item& prompt_item, Item& last_item) {
   if (scancode >= KEY_0_PAD && scancode <= KEY_9_PAD) return;
   int s = scancode_to_slot(scancode);
   // A slot key stops a running repeat and acts at once, ready or not.
@@ -140,7 +139,7 @@ void use_key_item(int scancode, uint8_t& ready, uint64_t& stamp, uint32_t& mode,
   }
   if (wl.get_type(it) == 'i' || (is_shift_down() && !is_f_slot(s))) {
     d.print_msg("Use %s in which direction?", wl.get_full_name(it).c_str());
-    mode = MODE_USEDIR;
+    set_interface_mode(MODE_USEDIR);
     prompt_item = it;
   } else {
     use_item_here(it);

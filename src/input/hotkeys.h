@@ -48,8 +48,8 @@ void bind_slot(int slot, const SlotEntry& entry);
 // (F1..F8, or any slot while ALT is held); the item already there unbinds it.
 void bind_item_to_key(int scancode);
 // Uses or equips the item of the slot of `scancode` (see hotkeys.cpp).
-void use_key_item(int scancode, uint8_t& ready, uint64_t& stamp, uint32_t& mode, Item& prompt_item,
-                  Item& last_item);
+// An item used in a direction opens its prompt (MODE_USEDIR).
+void use_key_item(int scancode, uint8_t& ready, uint64_t& stamp, Item& prompt_item, Item& last_item);
 // Starts binding a spell to the slot held in `app.session.button_number` (MODE_BIND_KEY).
 void bind_spell_to_key(ClientApp& app, bool f_key);
 

@@ -335,7 +335,7 @@ void ClientApp::do_movement() {
           cast_or_queue(*this, name);
         } else if (me.item_binds[slot].is_valid()) {
           use_key_item(slot_to_scancode(slot), session.use_ready, session.action_timers[TIMER_USE],
-                       gc_interface_mode, session.chosen_item, session.repeat_item);
+                       session.chosen_item, session.repeat_item);
           session.repeat_dir = 0;
         }
         continue;

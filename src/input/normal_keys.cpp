@@ -139,8 +139,8 @@ void ClientApp::do_normal_mode() {
     if (s >= 0) {
       const bool f_slot = s >= HOTKEY_F1_SLOT && s <= HOTKEY_F8_SLOT;
       if (me.item_binds[s].is_valid() && !(shift() && f_slot)) {
-        use_key_item(sc, session.use_ready, session.action_timers[TIMER_USE], gc_interface_mode,
-                     session.chosen_item, session.repeat_item);
+        use_key_item(sc, session.use_ready, session.action_timers[TIMER_USE], session.chosen_item,
+                     session.repeat_item);
         session.repeat_dir = 0;
         return;
       }

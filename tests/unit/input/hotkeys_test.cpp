@@ -197,14 +197,14 @@ TEST_F(HotkeysTest, UseSlotItem) {
     key[KEY_LSHIFT] = c.shift;
     uint8_t ready = c.ready;
     uint64_t stamp = 0;
-    uint32_t mode = MODE_NORMAL;
+    gc_interface_mode = MODE_NORMAL;
     Item prompt(0L), last(0L);
-    use_key_item(c.scancode, ready, stamp, mode, prompt, last);
+    use_key_item(c.scancode, ready, stamp, prompt, last);
     EXPECT_EQ(sent(), c.line) << c.what;
     EXPECT_EQ(last_msg(), c.msg) << c.what;
     EXPECT_EQ(ready != 0, c.ready_after) << c.what;
     EXPECT_EQ(stamp != 0, c.ready && !c.ready_after) << c.what;
-    EXPECT_EQ(mode, c.mode) << c.what;
+    EXPECT_EQ(static_cast<int>(gc_interface_mode), c.mode) << c.what;
     EXPECT_EQ(prompt == Item(TORCH), c.mode == MODE_USEDIR) << c.what;
     EXPECT_EQ(last == Item(TORCH), c.remembered) << c.what;
   }
