@@ -200,7 +200,7 @@ std::string ItemData::get_mob_name(const Item& i) const {
   auto it = mob_names.find(key);
   if (it != mob_names.end()) {
     std::string name = it->second;
-    auto second = mob_names.find(static_cast<int>(i.extra & 0xFFF));
+    auto second = mob_names.find(static_cast<int>(i.extra & ITEM_BASE_MASK));
     if ((i.extra & (1u << 14)) && second != mob_names.end()) {
       name = second->second + " " + name;
     } else if (i.extra & (1u << 15)) {

@@ -282,7 +282,7 @@ void QYXDisplay::draw_item_tile(int x, int y, const Item& item, int grey, int sc
   int second = -1;
   bool half = false;
   if (base >= 512 && base <= 1023 && ((code >> 26) & 3) != 0) {
-    second = static_cast<int>((code >> 12) & 0xfff);
+    second = static_cast<int>((code >> 12) & ITEM_BASE_MASK);
     half = ((code >> 26) & 1) != 0;
   }
   if (base == ITEM_BASE_MAP_TILE) {
@@ -313,7 +313,7 @@ void QYXDisplay::draw_item_tile(int x, int y, const Item& item, int grey, int sc
   ItemTint tint = tint::NONE;
   if (base == ITEM_BASE_DYED || base == 1463 || base == ITEM_BASE_MEDITATING ||
       (base >= 512 && base <= 1023)) {
-    colour = second >= 0 ? 0 : static_cast<int>((code >> 12) & 0xfff);
+    colour = second >= 0 ? 0 : static_cast<int>((code >> 12) & ITEM_BASE_MASK);
     tint = ((code >> 25) & 1) ? tint::SKY : tint::NONE;
   } else {
     tint = item_tint(item);
