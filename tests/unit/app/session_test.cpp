@@ -271,24 +271,34 @@ TEST_F(SessionTest, ServerIndexOutOfRangeSelectsRowZero) {
 // stays for the next run.
 TEST_F(SessionTest, ServerRowWithAPortOutOfRangeIsRefusedAndNotStored) {
   load_intro_tables();
-  TempDir::write("dat/serverlist.txt", "Far:127.0.0.1:99999999999999\n");
-  TempDir::write("client.cfg",
-                 "server=stored.example\nport=4000\nserver_idx=0\nname=c\naccount=a\n"
-                 "passwd=b\nsavepass=1\n");
-  ASSERT_EQ(client_cfg.load(), 0);
-  // The login screen, its last field (ENTER), the retry prompt's 'q', the menu's 'q'.
-  type_key_later((KEY_J << 8) | 'j');
-  for (int i = 0; i < 6; ++i) type_key_later(KEY_DOWN << 8);
-  type_key_later((KEY_ENTER << 8) | 13);
-  type_key_later('q');
-  type_key_later('q');
-  EXPECT_EQ(app.start_session("zib"), 0);
-  EXPECT_TRUE(has_message("Could not connect to 127.0.0.1:2147483647"));
-  EXPECT_FALSE(has_message("Connected."));
-  ConfigFile saved("client.cfg");
-  ASSERT_EQ(saved.load(), 0);
-  EXPECT_EQ(saved.get("server"), "stored.example");
-  EXPECT_EQ(saved.get("port"), "4000");
+  // The row's port as written, and as the refusal names it (past the int
+  // range it is named by its bound).
+  const struct {
+    const char* port;
+    const char* named;
+  } rows[] = {{"99999999999999", "2147483647"}, {"0", "0"}, {"-1", "-1"}, {"65536", "65536"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.port);
+    reset_app_state();
+    TempDir::write("dat/serverlist.txt", std::string("Far:127.0.0.1:") + r.port + "\n");
+    TempDir::write("client.cfg",
+                   "server=stored.example\nport=4000\nserver_idx=0\nname=c\naccount=a\n"
+                   "passwd=b\nsavepass=1\n");
+    ASSERT_EQ(client_cfg.load(), 0);
+    // The login screen, its last field (ENTER), the retry prompt's 'q', the menu's 'q'.
+    type_key_later((KEY_J << 8) | 'j');
+    for (int i = 0; i < 6; ++i) type_key_later(KEY_DOWN << 8);
+    type_key_later((KEY_ENTER << 8) | 13);
+    type_key_later('q');
+    type_key_later('q');
+    EXPECT_EQ(app.start_session("zib"), 0);
+    EXPECT_TRUE(has_message(std::string("Could not connect to 127.0.0.1:") + r.named));
+    EXPECT_FALSE(has_message("Connected."));
+    ConfigFile saved("client.cfg");
+    ASSERT_EQ(saved.load(), 0);
+    EXPECT_EQ(saved.get("server"), "stored.example");
+    EXPECT_EQ(saved.get("port"), "4000");
+  }
 }
 
 TEST(EffectClock, WholeMillisecondsAndTheFractionCarries) {
