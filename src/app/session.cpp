@@ -69,6 +69,7 @@ void end_mode_holdings(uint32_t left, uint32_t next) {
   }
   if ((left == MODE_VIEW_INV || left == MODE_VIEW_BANK) && next != left)
     modal::end_rearrangement(app, static_cast<int>(left), session_live());
+  if (left == MODE_LEVEL_UP && next != left) modal::end_level_up(app);
   if (is_drop_mode(left) && !is_drop_mode(next)) {
     item_drop.clear();
     s.drop_count = -1;

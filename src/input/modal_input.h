@@ -65,6 +65,10 @@ bool edit_number(std::string& text, int ascii, int scancode, bool allow_minus);
 // `send` is false (the connection is gone), forgotten.
 void end_rearrangement(ClientApp& app, int mode, bool send);
 
+// Ends the level-up choice (MODE_LEVEL_UP) however it is left: one not
+// finished gives its points back and can be made again.
+void end_level_up(ClientApp& app);
+
 void do_drop_modes(ClientApp& app, int mode);
 void do_trade_mode(ClientApp& app, int mode);
 void do_text_entry(ClientApp& app, int mode);

@@ -271,14 +271,22 @@ void do_ability_list(ClientApp& app) {
   }
 }
 
+void end_level_up(ClientApp& app) {
+  // A choice not finished (points left, or bumps not sent) gives its points
+  // back, to be made again with the same key.
+  bool bumped = false;
+  for (int32_t n : app.session.level_up_counts) bumped = bumped || n != 0;
+  if (!bumped && me.stat_points <= 0) return;
+  app.session.level_up_pending = 1;
+  me.stat_points = app.session.level_up_saved_points;
+  for (int32_t& n : app.session.level_up_counts) n = 0;
+  playerstats(0);
+}
+
 void do_level_up(ClientApp& app) {
   if (app.session.last_ascii == ASCII_ESC) {
-    app.session.level_up_pending = 1;
-    me.stat_points = app.session.level_up_saved_points;
-    for (int32_t& n : app.session.level_up_counts) n = 0;
     d.print_msg("Level up canceled.");
-    playerstats(0);
-    to_normal();
+    to_normal();  // gives the points back (end_level_up)
     return;
   }
   if (me.stat_points <= 0 || app.session.last_ascii == 0) return;

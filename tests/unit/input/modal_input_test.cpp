@@ -84,14 +84,17 @@ struct ModalTest : ::testing::Test {
   }
   std::string sent() { return server->next(50); }
   // The next line of a trade, a rearrangement or the logout ('j', 'J', "q"),
-  // past the keep-alives and status lines that frame passes send.
-  std::string sent_trade() {
+  // or one that starts with `also`, past the keep-alives and status lines
+  // that frame passes send.
+  std::string sent_trade_or(const std::string& also) {
     for (;;) {
       std::string line = sent();
-      if (line == "<none>" || line == "q" || line.rfind("j ", 0) == 0 || line.rfind("J\t", 0) == 0)
+      if (line == "<none>" || line == "q" || line.rfind("j ", 0) == 0 || line.rfind("J\t", 0) == 0 ||
+          (!also.empty() && line.rfind(also, 0) == 0))
         return line;
     }
   }
+  std::string sent_trade() { return sent_trade_or(""); }
   std::string last_msg() { return d.messages.empty() ? "" : d.messages.back(); }
 };
 
@@ -553,6 +556,27 @@ TEST_F(ModalTest, ViewMovesAndDropMarksEndWithTheirMode) {
   EXPECT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
   while (sent_trade() != "<none>") {
   }
+}
+
+// A level-up choice left unfinished for a talk gives its points back: the
+// choice can be made again (CTRL+F2) and sends every point, none lost.
+TEST_F(ModalTest, ALevelUpLeftUnfinishedGivesItsPointsBack) {
+  enter_play();
+  app.process_pkt("X 0 3");
+  key_pass(KEY_F2 << 8, {KEY_LCONTROL});
+  ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_LEVEL_UP);
+  key_pass(ch('s'));
+  ASSERT_EQ(me.stat_points, 2);
+  app.process_pkt("T 7");
+  EXPECT_EQ(me.stat_points, 3);
+  EXPECT_TRUE(app.session.level_up_pending);
+  set_interface_mode(MODE_NORMAL);
+  key_pass(KEY_F2 << 8, {KEY_LCONTROL});
+  ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_LEVEL_UP);
+  for (char k : std::string("sii")) key_pass(ch(k));
+  EXPECT_EQ(sent_trade_or("H "), "H 1 0 2 0");
+  EXPECT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
+  EXPECT_FALSE(app.session.level_up_pending);
 }
 
 // A prompt's line shows exactly while its mode lasts: a server line that
