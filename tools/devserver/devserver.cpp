@@ -23,6 +23,7 @@
 #include "core/spells.h"
 #include "core/string_utils.h"
 #include "core/tiles.h"
+#include "dev_options.h"
 #include "dev_session.h"
 #include "dev_store.h"
 #include "net/socket.h"
@@ -67,7 +68,7 @@ void usage() {
       "                    in the current directory); the account demo/demo and its\n"
       "                    character Demo are made when it holds none\n"
       "  --log FILE        also write the log to FILE\n"
-      "  --slots N         clients served at once (default 4)\n"
+      "  --slots N         clients served at once (1-%d, default 4)\n"
       "  --timeout S       stop after S seconds (0, the default: run until stopped)\n"
       "  --login-timeout MS  close a connection that has not logged in by then (default 5000)\n"
       "  --once            stop when the last client has left\n"
@@ -78,43 +79,7 @@ void usage() {
       "  --client-crc HEX  refuse (C1) clients whose program checksum differs\n"
       "  --no-create       refuse new characters (C8)\n"
       "  --help            show this and exit\n",
-      NET_DEFAULT_PORT);
-}
-
-bool parse_args(int argc, char** argv, DevOptions& o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--port" && value(v)) o.port = to_int(v);
-    else if (a == "--dir" && value(v)) o.data_dir = v;
-    else if (a == "--scenario" && value(v)) o.scenario_file = v;
-    else if (a == "--world" && value(v)) o.world_dir = v;
-    else if (a == "--log" && value(v)) o.log_file = v;
-    else if (a == "--verdict" && value(v)) o.forced_verdict = v;
-    else if (a == "--client-crc" && value(v)) o.client_crc = v;
-    else if (a == "--slots" && value(v)) o.slots = to_int(v);
-    else if (a == "--timeout" && value(v)) o.timeout_s = to_int(v);
-    else if (a == "--login-timeout" && value(v)) o.login_timeout_ms = to_int(v);
-    else if (a == "--clock" && value(v)) o.clock_minute = to_int(v);
-    else if (a == "--crowd" && value(v)) o.crowd = to_int(v);
-    else if (a == "--still") o.still = true;
-    else if (a == "--start" && value(v)) {
-      if (std::sscanf(v.c_str(), "%d,%d", &o.start_x, &o.start_y) != 2 || o.start_x < 0 ||
-          o.start_y < 0)
-        return false;
-    }
-    else if (a == "--no-create") o.creation_disabled = true;
-    else if (a == "--once") o.once = true;
-    else if (a == "--market") o.market = true;
-    else return false;
-  }
-  return o.slots >= 1 && o.port >= 0 && o.login_timeout_ms > 0 && o.clock_minute < 1440 &&
-         o.crowd >= 0 && o.crowd <= 1000;
+      NET_DEFAULT_PORT, DEV_SLOTS_MAX);
 }
 
 // The levels of the sample world are served as they are; without them the
@@ -184,8 +149,15 @@ int main(int argc, char** argv) {
       return 0;
     }
   DevOptions opt;
-  if (!parse_args(argc, argv, opt)) {
-    std::fprintf(stderr, "devserver: a bad option or value; devserver --help lists them\n");
+  const std::string refused = dev_parse_options(argc, argv, opt);
+  if (!refused.empty()) {
+    std::fprintf(stderr, "devserver: %s; devserver --help lists the options\n", refused.c_str());
+    // Also into a log named on the line: a script that started us may keep
+    // only that.
+    if (FILE* log = opt.log_file.empty() ? nullptr : std::fopen(opt.log_file.c_str(), "a")) {
+      std::fprintf(log, "%s\n", refused.c_str());
+      std::fclose(log);
+    }
     return 2;
   }
   // Paths given on the command line are taken from where we were started.
