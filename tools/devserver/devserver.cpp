@@ -16,18 +16,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/buffs.h"
-#include "core/config_file.h"
-#include "core/item_data.h"
-#include "core/skills_classes.h"
-#include "core/spells.h"
-#include "core/string_utils.h"
-#include "core/tiles.h"
 #include "dev_options.h"
 #include "dev_session.h"
 #include "dev_store.h"
+#include "dev_world.h"
 #include "net/socket.h"
-#include "world/cmap.h"
 #include "world/player.h"
 
 namespace {
@@ -43,7 +36,6 @@ constexpr int POLL_SLEEP_US = 2000;
 // The most lines of a client handled at the stop: a client that keeps
 // sending cannot hold the server up.
 constexpr int STOP_DRAIN_LINES = 256;
-constexpr int LEVEL_W = 40, LEVEL_H = 30;
 
 void usage() {
   std::printf(
@@ -80,53 +72,6 @@ void usage() {
       "  --no-create       refuse new characters (C8)\n"
       "  --help            show this and exit\n",
       NET_DEFAULT_PORT, DEV_SLOTS_MAX);
-}
-
-// The levels of the sample world are served as they are; without them the
-// server makes a walled meadow of its own.
-void copy_world_levels(const std::string& world_dir) {
-  std::error_code ec;
-  std::filesystem::create_directories("cmaps", ec);
-  std::filesystem::path src = std::filesystem::path(world_dir) / "cmaps";
-  for (const auto& e : std::filesystem::directory_iterator(src, ec)) {
-    std::string n = e.path().filename().string();
-    if (n.rfind("lvl", 0) != 0 || e.path().extension() != ".map") continue;
-    std::filesystem::copy_file(e.path(), std::filesystem::path("cmaps") / n,
-                               std::filesystem::copy_options::overwrite_existing, ec);
-  }
-}
-
-// The tables the character rules read (classes, races, skills, spells,
-// buffs, item types): the sample world's "dat/" is copied into our own
-// directory and read there, so whatever the readers log stays with us. 0 read.
-int load_world_tables(const std::string& world_dir) {
-  std::error_code ec;
-  std::filesystem::create_directories("dat", ec);
-  std::filesystem::copy(std::filesystem::path(world_dir) / "dat", "dat",
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing,
-                        ec);
-  if (ec || common_cfg.load() != 0) return 1;
-  sc.load();
-  // The map tiles' kinds tell walls from floors for the move checks.
-  tiledata.load();
-  spells.load();
-  buffs.load();
-  wl.reload();
-  return 0;
-}
-
-void make_sample_level() {
-  if (std::filesystem::exists(DEV_LEVEL_FILE)) return;
-  CMap m;
-  m.set_size(LEVEL_W, LEVEL_H, false);
-  for (int x = 0; x < LEVEL_W; ++x)
-    for (int y = 0; y < LEVEL_H; ++y)
-      m.set_tile(x, y, x == 0 || y == 0 || x == LEVEL_W - 1 || y == LEVEL_H - 1 ? CMAP_TERRAIN_WALL
-                                                                               : CMAP_TERRAIN_GRASS);
-  m.level = DEV_LEVEL;
-  m.name = "Meadow";
-  if (m.save_map() != 0) dev_log("could not write %s", DEV_LEVEL_FILE);
 }
 
 // Handles the next line the client of slot `id` sent, if one has come.
@@ -187,7 +132,7 @@ int main(int argc, char** argv) {
     dev_log("cannot use %s", opt.data_dir.c_str());
     return 2;
   }
-  if (load_world_tables(opt.world_dir) != 0) {
+  if (dev_load_world_tables(opt.world_dir) != 0) {
     dev_log("cannot read the world's tables in %s/dat", opt.world_dir.c_str());
     return 2;
   }
@@ -196,8 +141,8 @@ int main(int argc, char** argv) {
     dev_log("cannot write the accounts in %s", opt.data_dir.c_str());
     return 2;
   }
-  copy_world_levels(opt.world_dir);
-  make_sample_level();
+  dev_copy_world_levels(opt.world_dir);
+  dev_make_sample_level();
 
   // Each of these stops the server in order, its characters written back:
   // a closed terminal (SIGHUP) must not lose a session. A SIGHUP ignored
