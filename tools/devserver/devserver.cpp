@@ -217,6 +217,8 @@ int main(int argc, char** argv) {
   // Characters still in play are written back, with what their clients sent
   // before the stop: a last step, or the "q" of a client that was told to
   // quit at the same moment (a closed terminal tells both), is theirs.
+  // The log marks where that begins: what follows is bounded.
+  if (stop_signal != 0) dev_log("signal %d: taking what the clients sent", stop_signal.load());
   for (int i = 0; i < opt.slots; ++i) {
     auto& s = sessions[static_cast<size_t>(i)];
     if (!s) continue;
