@@ -32,6 +32,75 @@ wait "$pid"
 line=$(tail -1 "$dir/nohup.log")
 [ "$line" = "stopping (signal 15)" ] || fail "under nohup, the server ended with '$line', not 'stopping (signal 15)'"
 
+# A client that logs in and then never stops sending cannot hold the stop,
+# and so the save: at SIGTERM the server takes at most 256 more lines of
+# it (after its log's "signal 15:" line), then writes the session back.
+# The client is bash on /dev/tcp with the client's encoder: the key's four
+# digits 0, so that the key is the phrase as it stands, the three free
+# digits of the header counting, for a header seen in the last five frames
+# is dropped as a replay.
+phrase='k3 wq7b rp41-dx z0hy8vtemq52gu lf9-tc0ab36ynr'
+drain_max=256
+# The frame of line $1 with the free header digits $2, as printf %b takes it.
+frame() {
+  local text=$1 sum=0 i c k body= n=7
+  for ((i = 0; i < ${#text}; i++)); do printf -v c %d "'${text:i:1}"; ((sum += c)); done
+  printf -v c %02x $((sum & 255))
+  text+=$c
+  for ((i = 0; i < ${#text}; i++)); do
+    printf -v c %d "'${text:i:1}"
+    printf -v k %d "'${phrase:i % ${#phrase}:1}"
+    c=$((c ^ k))
+    # The escapes of the body: NUL is "x0", x is "xx".
+    case $c in
+      0) body+=x0; ((n += 2)) ;;
+      120) body+=xx; ((n += 2)) ;;
+      *) printf -v c '\\0%03o' "$c"; body+=$c; ((n++)) ;;
+    esac
+  done
+  # %b reads an octal byte as \0 and three digits.
+  printf '\\0001%04x\\00020%s0%s0%s0%s\\0004' "$n" "${2:0:1}" "${2:1:1}" "${2:2:1}" "$body"
+}
+login=$(frame "C 1 demo demo Demo - zib linux x x x 0 0 0 M 0 0 0 0" fff)
+burst=
+for d in 0 1 2 3 4 5 6 7 8 9 a b c d e f; do burst+=$(frame "ping" "00$d"); done
+log="$dir/flood.log"
+"$build/devserver" --port 0 --dir "$dir/flood-data" --log "$log" --timeout 60 --start 7,6 > /dev/null 2>&1 &
+pid=$!
+pids+=("$pid")
+line=$(await "$pid" "$log" 'listening on ')
+[ -n "$line" ] || fail "the flooded server did not start"
+exec 3<>"/dev/tcp/127.0.0.1/${line##*:}" || fail "no connection to the flooded server"
+printf '%b' "$login" >&3
+(while printf '%b' "$burst"; do :; done) >&3 2>/dev/null &
+flood=$!
+pids+=("$flood")
+exec 3>&-
+[ -n "$(await "$pid" "$log" 'recv\[0\]: ping')" ] || fail "the flooding client's lines did not reach the server"
+grep -q '^send\[0\]: C0$' "$log" || fail "the flooding client was not let in: $(grep -m1 '^send\[0\]: C' "$log")"
+kill -0 "$flood" 2>/dev/null || fail "the flooding client stopped before the signal"
+kill -TERM "$pid"
+# Bounded by the server's progress: it ends, or takes more lines after the
+# signal than it may, or stands still (its log not growing) for a minute.
+taken() { sed -n '/^signal 15: /,$p' "$log" | grep -c '^recv\[0\]: '; }
+size=0 still=$SECONDS
+while kill -0 "$pid" 2>/dev/null; do
+  [ "$(taken)" -le "$drain_max" ] ||
+    fail "at SIGTERM the server kept taking the lines of a client that never stops (past $drain_max):" \
+      "the stop, and the save, wait for the client"
+  now=$(stat -c %s "$log")
+  [ "$now" != "$size" ] && size=$now still=$SECONDS
+  ((SECONDS - still < 60)) || fail "after SIGTERM the server stood still for a minute without stopping"
+  sleep 0.1
+done
+wait "$pid"
+n=$(taken)
+[ "$n" -le "$drain_max" ] || fail "at SIGTERM the server took $n lines of the flooding client, past $drain_max"
+[ "$(tail -1 "$log")" = "stopping (signal 15)" ] || fail "the flooded server ended with '$(tail -1 "$log")'"
+grep -q '^close\[0\]: server stopping$' "$log" || fail "the flooding client's session was not closed at the stop"
+stored=$(sed -n 's/^X=//p; s/^Y=//p' "$dir/flood-data/chars/Demo.plr" | paste -sd' ')
+[ "$stored" = "7 6" ] || fail "the flooding client's character was stored at '$stored', not where it stood (7 6)"
+
 want=28889
 named=$("$build/devserver" --help | sed -n 's/.*--port N .*(default \([0-9]*\);.*/\1/p')
 [ "$named" = "$want" ] || fail "--help names '$named' as the default port, not $want"

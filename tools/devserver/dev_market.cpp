@@ -115,7 +115,10 @@ const char* const MAP_TEXT[] = {
 // The chest and the kiln are things: no health bar, no talk, no fight.
 bool is_thing(const MarketFigure& f) { return f.id == CHEST_ID || f.id == KILN_ID; }
 
-int distance(int x1, int y1, int x2, int y2) { return std::max(std::abs(x1 - x2), std::abs(y1 - y2)); }
+// In 64 bits: a cell the client names may lie anywhere in int.
+long long distance(long long x1, long long y1, long long x2, long long y2) {
+  return std::max(std::llabs(x1 - x2), std::llabs(y1 - y2));
+}
 
 std::string topic(const std::string& word) { return std::string(1, TOPIC) + word + std::string(1, WHITE); }
 

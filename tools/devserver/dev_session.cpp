@@ -581,9 +581,10 @@ bool DevSession::on_move(const std::string& line) {
     send("R " + here + " 0");
     return true;
   }
-  // One step from where the character stands, onto a free cell.
-  bool ok = lvl == pl.map_level && std::abs(tx - pl.x) <= 1 && std::abs(ty - pl.y) <= 1 &&
-            cell_free(tx, ty);
+  // One step from where the character stands, onto a free cell. The
+  // difference is taken in 64 bits: the client may send any int.
+  const long long dx = static_cast<long long>(tx) - pl.x, dy = static_cast<long long>(ty) - pl.y;
+  bool ok = lvl == pl.map_level && std::llabs(dx) <= 1 && std::llabs(dy) <= 1 && cell_free(tx, ty);
   int dir = get_direction(pl.x, pl.y, tx, ty);
   if (dir != 0) pl.direction = static_cast<int16_t>(dir);
   if (!ok) {

@@ -16,17 +16,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/buffs.h"
-#include "core/config_file.h"
-#include "core/item_data.h"
-#include "core/skills_classes.h"
-#include "core/spells.h"
-#include "core/string_utils.h"
-#include "core/tiles.h"
+#include "dev_options.h"
 #include "dev_session.h"
 #include "dev_store.h"
+#include "dev_world.h"
 #include "net/socket.h"
-#include "world/cmap.h"
 #include "world/player.h"
 
 namespace {
@@ -42,7 +36,6 @@ constexpr int POLL_SLEEP_US = 2000;
 // The most lines of a client handled at the stop: a client that keeps
 // sending cannot hold the server up.
 constexpr int STOP_DRAIN_LINES = 256;
-constexpr int LEVEL_W = 40, LEVEL_H = 30;
 
 void usage() {
   std::printf(
@@ -67,7 +60,7 @@ void usage() {
       "                    in the current directory); the account demo/demo and its\n"
       "                    character Demo are made when it holds none\n"
       "  --log FILE        also write the log to FILE\n"
-      "  --slots N         clients served at once (default 4)\n"
+      "  --slots N         clients served at once (1-%d, default 4)\n"
       "  --timeout S       stop after S seconds (0, the default: run until stopped)\n"
       "  --login-timeout MS  close a connection that has not logged in by then (default 5000)\n"
       "  --once            stop when the last client has left\n"
@@ -78,90 +71,7 @@ void usage() {
       "  --client-crc HEX  refuse (C1) clients whose program checksum differs\n"
       "  --no-create       refuse new characters (C8)\n"
       "  --help            show this and exit\n",
-      NET_DEFAULT_PORT);
-}
-
-bool parse_args(int argc, char** argv, DevOptions& o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--port" && value(v)) o.port = to_int(v);
-    else if (a == "--dir" && value(v)) o.data_dir = v;
-    else if (a == "--scenario" && value(v)) o.scenario_file = v;
-    else if (a == "--world" && value(v)) o.world_dir = v;
-    else if (a == "--log" && value(v)) o.log_file = v;
-    else if (a == "--verdict" && value(v)) o.forced_verdict = v;
-    else if (a == "--client-crc" && value(v)) o.client_crc = v;
-    else if (a == "--slots" && value(v)) o.slots = to_int(v);
-    else if (a == "--timeout" && value(v)) o.timeout_s = to_int(v);
-    else if (a == "--login-timeout" && value(v)) o.login_timeout_ms = to_int(v);
-    else if (a == "--clock" && value(v)) o.clock_minute = to_int(v);
-    else if (a == "--crowd" && value(v)) o.crowd = to_int(v);
-    else if (a == "--still") o.still = true;
-    else if (a == "--start" && value(v)) {
-      if (std::sscanf(v.c_str(), "%d,%d", &o.start_x, &o.start_y) != 2 || o.start_x < 0 ||
-          o.start_y < 0)
-        return false;
-    }
-    else if (a == "--no-create") o.creation_disabled = true;
-    else if (a == "--once") o.once = true;
-    else if (a == "--market") o.market = true;
-    else return false;
-  }
-  return o.slots >= 1 && o.port >= 0 && o.login_timeout_ms > 0 && o.clock_minute < 1440 &&
-         o.crowd >= 0 && o.crowd <= 1000;
-}
-
-// The levels of the sample world are served as they are; without them the
-// server makes a walled meadow of its own.
-void copy_world_levels(const std::string& world_dir) {
-  std::error_code ec;
-  std::filesystem::create_directories("cmaps", ec);
-  std::filesystem::path src = std::filesystem::path(world_dir) / "cmaps";
-  for (const auto& e : std::filesystem::directory_iterator(src, ec)) {
-    std::string n = e.path().filename().string();
-    if (n.rfind("lvl", 0) != 0 || e.path().extension() != ".map") continue;
-    std::filesystem::copy_file(e.path(), std::filesystem::path("cmaps") / n,
-                               std::filesystem::copy_options::overwrite_existing, ec);
-  }
-}
-
-// The tables the character rules read (classes, races, skills, spells,
-// buffs, item types): the sample world's "dat/" is copied into our own
-// directory and read there, so whatever the readers log stays with us. 0 read.
-int load_world_tables(const std::string& world_dir) {
-  std::error_code ec;
-  std::filesystem::create_directories("dat", ec);
-  std::filesystem::copy(std::filesystem::path(world_dir) / "dat", "dat",
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing,
-                        ec);
-  if (ec || common_cfg.load() != 0) return 1;
-  sc.load();
-  // The map tiles' kinds tell walls from floors for the move checks.
-  tiledata.load();
-  spells.load();
-  buffs.load();
-  wl.reload();
-  return 0;
-}
-
-void make_sample_level() {
-  if (std::filesystem::exists(DEV_LEVEL_FILE)) return;
-  CMap m;
-  m.set_size(LEVEL_W, LEVEL_H, false);
-  for (int x = 0; x < LEVEL_W; ++x)
-    for (int y = 0; y < LEVEL_H; ++y)
-      m.set_tile(x, y, x == 0 || y == 0 || x == LEVEL_W - 1 || y == LEVEL_H - 1 ? CMAP_TERRAIN_WALL
-                                                                               : CMAP_TERRAIN_GRASS);
-  m.level = DEV_LEVEL;
-  m.name = "Meadow";
-  if (m.save_map() != 0) dev_log("could not write %s", DEV_LEVEL_FILE);
+      NET_DEFAULT_PORT, DEV_SLOTS_MAX);
 }
 
 // Handles the next line the client of slot `id` sent, if one has come.
@@ -184,8 +94,15 @@ int main(int argc, char** argv) {
       return 0;
     }
   DevOptions opt;
-  if (!parse_args(argc, argv, opt)) {
-    std::fprintf(stderr, "devserver: a bad option or value; devserver --help lists them\n");
+  const std::string refused = dev_parse_options(argc, argv, opt);
+  if (!refused.empty()) {
+    std::fprintf(stderr, "devserver: %s; devserver --help lists the options\n", refused.c_str());
+    // Also into a log named on the line: a script that started us may keep
+    // only that.
+    if (FILE* log = opt.log_file.empty() ? nullptr : std::fopen(opt.log_file.c_str(), "a")) {
+      std::fprintf(log, "%s\n", refused.c_str());
+      std::fclose(log);
+    }
     return 2;
   }
   // Paths given on the command line are taken from where we were started.
@@ -215,7 +132,7 @@ int main(int argc, char** argv) {
     dev_log("cannot use %s", opt.data_dir.c_str());
     return 2;
   }
-  if (load_world_tables(opt.world_dir) != 0) {
+  if (dev_load_world_tables(opt.world_dir) != 0) {
     dev_log("cannot read the world's tables in %s/dat", opt.world_dir.c_str());
     return 2;
   }
@@ -224,8 +141,8 @@ int main(int argc, char** argv) {
     dev_log("cannot write the accounts in %s", opt.data_dir.c_str());
     return 2;
   }
-  copy_world_levels(opt.world_dir);
-  make_sample_level();
+  dev_copy_world_levels(opt.world_dir);
+  dev_make_sample_level();
 
   // Each of these stops the server in order, its characters written back:
   // a closed terminal (SIGHUP) must not lose a session. A SIGHUP ignored
@@ -300,6 +217,8 @@ int main(int argc, char** argv) {
   // Characters still in play are written back, with what their clients sent
   // before the stop: a last step, or the "q" of a client that was told to
   // quit at the same moment (a closed terminal tells both), is theirs.
+  // The log marks where that begins: what follows is bounded.
+  if (stop_signal != 0) dev_log("signal %d: taking what the clients sent", stop_signal.load());
   for (int i = 0; i < opt.slots; ++i) {
     auto& s = sessions[static_cast<size_t>(i)];
     if (!s) continue;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "net/wire_frame.h"
 #include "net_test_support.h"
@@ -202,6 +203,20 @@ TEST(SocketIds, InvalidIds) {
   EXPECT_EQ(read_available(pair.b), ABC_FRAME);
 }
 
+// What a plain bind to 127.0.0.1:port says: 0 or its errno.
+int bind_error(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int rc = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 ? 0 : errno;
+  ::close(fd);
+  return rc;
+}
+
 struct LoopbackTest : ::testing::Test {
   TempDir dir;
   Socket server{SOCKET_ROLE_SERVER};
@@ -213,10 +228,11 @@ struct LoopbackTest : ::testing::Test {
   }
   // Accepts the connection that the client has just made (the kernel finished
   // the handshake already; accept may still need a moment).
-  int accept_into(int slot, std::string& peer) {
+  int accept_into(int slot, std::string& peer) { return accept_into(server, slot, peer); }
+  int accept_into(Socket& listener, int slot, std::string& peer) {
     int rc = 1;
     for (int i = 0; i < 200 && rc == 1; ++i) {
-      rc = server.getconnection(slot, peer);
+      rc = listener.getconnection(slot, peer);
       if (rc == 1) usleep(1000);
     }
     return rc;
@@ -294,6 +310,37 @@ TEST_F(LoopbackTest, PortsOutsideTheRangeAreRefusedNotWrapped) {
   // Nor does a server listen on a port cut to 16 bits.
   Socket other(SOCKET_ROLE_SERVER);
   for (int port : {-1, 65536, listening + 65536}) EXPECT_NE(other.sckListen(port), 0) << port;
+
+  // The ends of the range are in it: listened on and connected to. A port
+  // this machine holds already cannot be listened on here, and the test says
+  // so; connecting to it then reaches its holder or is refused by the
+  // kernel, never by the range check, which sets no errno.
+  std::string not_tried;
+  for (int port : {1, NET_PORT_MAX}) {
+    Socket edge(SOCKET_ROLE_SERVER);
+    if (edge.sckListen(port, 1, "127.0.0.1") != 0) {
+      const int why = bind_error(port);
+      if (why == EADDRINUSE || why == EACCES)
+        not_tried += " " + std::to_string(port) + " (" + strerror(why) + ")";
+      else
+        ADD_FAILURE() << "port " << port << " was not listened on, yet a plain bind there gives: "
+                      << strerror(why);
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      errno = 0;
+      const int rc = open_sock(fd, "127.0.0.1", port);
+      const int connect_errno = errno;
+      ::close(fd);
+      EXPECT_TRUE(rc == 0 || connect_errno == ECONNREFUSED)
+          << "connecting to port " << port << " was refused before any connection";
+      continue;
+    }
+    EXPECT_EQ(edge.get_port(), port);
+    EXPECT_EQ(client.skcConnect("127.0.0.1", port), 0) << port;
+    std::string edge_peer;
+    EXPECT_EQ(accept_into(edge, 0, edge_peer), 0) << port;
+  }
+  if (!not_tried.empty())
+    GTEST_SKIP() << "ports taken on this machine, not listened on here (connected to instead):" << not_tried;
 }
 
 TEST(RoleGuardDeathTest, ClientCallsInTheServerRoleEndTheProgram) {
