@@ -127,10 +127,26 @@ int average_roll(const std::string& dice_text) {
   return std::sscanf(dice_text.c_str(), "%dd%d", &n, &s) == 2 ? average_roll(n, s) : 0;
 }
 
+// One thing with its article. The data names a stack of pieces in the
+// plural ("sling stones", "arrows"): one piece is named in the singular.
+// A plural name the data gives an article for ("some marsh boots") stands
+// as it is, and so does one weapon or garment named in the plural, a pair
+// ("bone knuckles"), or a named one. A name ending in "ss" ("valley pass")
+// is not plural.
+std::string one_thing(const Item& item) {
+  std::string name = wl.get_full_name(item);
+  const std::string article = wl.get_article(item);
+  const bool plural = name.size() > 2 && name.back() == 's' && name[name.size() - 2] != 's';
+  if (!plural || article == "some" || wl.is_named(item)) return article + " " + name;
+  if (wl.is_weapon(item) || wl.is_wearable(item)) return "some " + name;
+  name.pop_back();
+  return article + " " + name;
+}
+
 // A pile as the client names what it holds: one thing with its article,
 // coins by the money's name for so many, another stack with its count.
 std::string pile_name(const Item& item, long qty) {
-  if (qty == 1) return wl.get_article(item) + " " + wl.get_full_name(item);
+  if (qty == 1) return one_thing(item);
   if (item.get_base_code() == ITEM_BASE_CURRENCY) return format_str("%ld ", qty) + wl.get_currency_name(qty);
   return wl.get_full_name(item) + format_str(" (x%ld)", qty);
 }

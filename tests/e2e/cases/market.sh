@@ -355,12 +355,18 @@ logged "^send\[0\]: # 18a 0 1b2 "
 send_keys 'bye\n'; said "Bye!"
 # The market says why it will not do what it will not.
 strike Left || fail "no blow at Hobb"; said "Hobb will not fight you."
+# A second sling (his first ware) and a stone (his second), for the piles
+# dropped by the kiln.
+until_shown "Merchant: What would you like to buy?" send_keys b
+send_keys '\n'; said "You bought the reed sling! (x1)"
+xdotool key Down; send_keys '\n'; said "You bought the sling stones! (x1)"
+send_keys '\033'; said "Finished!" 2
 # The draught goes into the bank.
 walk_to 5 11 || fail "could not walk to Wenna"
 until_shown "Banker: What would you like to bank?" mod_key shift b
 send_keys '/draught\n'; said "You banked the"
 send_keys '\033'; said "Search cancelled." 2
-send_keys '\033'; said "Finished!" 2
+send_keys '\033'; said "Finished!" 3
 logged "^trade\[0\]: 193 1 161 0 1 0$"
 # The kiln fires the gem into a charm, and says what a second one lacks.
 walk_to 5 15 || fail "could not walk to the kiln"
@@ -385,6 +391,18 @@ ask_towards l "Look ... which direction?" Down
 said "You see a barley bread on the ground."
 towards t "Talk ... which direction?" Down
 said "There is nobody there to talk to."
+# The two slings dropped west are a pile named with its count; the stone
+# dropped north is one stone, named so.
+send_keys d; said "Drop ... select item ..." 3; send_keys '/sling\n'
+said "How many (max 2,"; send_keys '\n'; said "Drop ... which direction?" 3; xdotool key Left
+said "reed sling (x2) removed from inventory!"
+ask_towards l "Look ... which direction?" Left
+said "You see reed sling (x2) on the ground."
+send_keys d; said "Drop ... select item ..." 4; send_keys '/stone\n'
+said "Drop ... which direction?" 4; xdotool key Up
+said "sling stones (x1) removed from inventory!"
+ask_towards l "Look ... which direction?" Up
+said "You see a sling stone on the ground."
 leave
 mv "$work/server.log" "$work/server.2.log"
 come_back
