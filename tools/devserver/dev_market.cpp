@@ -6,6 +6,7 @@
 // drop, use, cast and attack. Nothing opens by itself.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -129,12 +130,66 @@ int average_roll(const std::string& dice_text) {
   return std::sscanf(dice_text.c_str(), "%dd%d", &n, &s) == 2 ? average_roll(n, s) : 0;
 }
 
+// One thing with its article. The data names a stack of pieces in the
+// plural ("sling stones", "arrows"): one piece is named in the singular.
+// A plural name the data gives an article for ("some marsh boots") stands
+// as it is, and so does one weapon or garment named in the plural, a pair
+// ("bone knuckles"), or a named one. A name ending in "ss" ("valley pass")
+// is not plural.
+std::string one_thing(const Item& item) {
+  std::string name = wl.get_full_name(item);
+  const std::string article = wl.get_article(item);
+  const bool plural = name.size() > 2 && name.back() == 's' && name[name.size() - 2] != 's';
+  if (!plural || article == "some" || wl.is_named(item)) return article + " " + name;
+  if (wl.is_weapon(item) || wl.is_wearable(item)) return "some " + name;
+  name.pop_back();
+  return article + " " + name;
+}
+
 // A pile as the client names what it holds: one thing with its article,
 // coins by the money's name for so many, another stack with its count.
 std::string pile_name(const Item& item, long qty) {
-  if (qty == 1) return wl.get_article(item) + " " + wl.get_full_name(item);
+  if (qty == 1) return one_thing(item);
   if (item.get_base_code() == ITEM_BASE_CURRENCY) return format_str("%ld ", qty) + wl.get_currency_name(qty);
   return wl.get_full_name(item) + format_str(" (x%ld)", qty);
+}
+
+// The moves of one "J\tLIST\tITEM@STEPS:..." line, applied to the pack as
+// the client applied them to its copy: each net move as that many single
+// steps up (a positive count) or down. List 0 is what the player carries, 1
+// the bank vault; an item not in that list is passed by. A step passes at
+// least one entry until the item stands at an end of the list, so a count
+// beyond the list's length moves nothing more and is cut to it, however
+// large a client makes it. Returns the moves applied, -1 when the line
+// names no list.
+int rearrange(ItemList& pack, const std::string& line) {
+  const size_t list_end = line.find('\t', 2);
+  if (line.rfind("J\t", 0) != 0 || list_end == std::string::npos) return -1;
+  const std::string list = line.substr(2, list_end - 2);
+  if (list != "0" && list != "1") return -1;
+  const bool bank = list == "1";
+  std::vector<std::string> moves;
+  split(line.substr(list_end + 1), ":", moves);
+  int applied = 0;
+  for (const std::string& m : moves) {
+    const size_t at = m.rfind('@');
+    if (at == std::string::npos || at == 0 || at > 1000) continue;
+    const char* count_text = m.c_str() + at + 1;
+    char* end = nullptr;
+    errno = 0;
+    const long steps = std::strtol(count_text, &end, 10);
+    if (end == count_text || *end != '\0' || errno == ERANGE) continue;
+    const Item item{m.substr(0, at)};
+    if (item.is_banked() != bank || pack.get_qty(item) < 1) continue;
+    const long most = pack.count;
+    const long n = steps > 0 ? std::min(steps, most) : -std::max(steps, -most);
+    for (long i = 0; i < n; ++i) {
+      if (steps > 0) pack.move_up(item);
+      else pack.move_down(item);
+    }
+    ++applied;
+  }
+  return applied;
 }
 
 // Logs where the client's sums of its pack (carried and banked), sent with a
@@ -410,6 +465,11 @@ bool DevSession::market_request(const std::string& line) {
   if (market_trade(line)) return true;
   if (market_action(line)) return true;
   if (market_craft(line)) return true;
+  if (line.rfind("J\t", 0) == 0) {
+    const int moved = rearrange(market.pack, line);
+    if (moved >= 0) dev_log("rearrange[%d]: list %c, %d moves", id, line[2], moved);
+    return true;
+  }
   if (line.rfind("# ", 0) == 0) {
     dev_log("equipment[%d]: %s", id, line.c_str() + 2);
     pl.sync_arms(line);

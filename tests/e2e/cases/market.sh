@@ -273,7 +273,8 @@ interrupt; client_pid=
 # readied staff and the same figures; the guide points the way to the market
 # from where he stands. He readies the coat, has it appraised, banks the
 # draught, makes a charm of the gem and quits by the kiln: the third server
-# has it all as he left it. What the market will not do, it says.
+# has it all as he left it. What the market will not do, it says. There he
+# rearranges his pack, and the fourth hands it over in his order.
 wait "$server_pid"; server_pid=
 mv "$work/server.log" "$work/server.1.log"
 # One session of Demo on a new server over the same data folder; its log is
@@ -354,12 +355,18 @@ logged "^send\[0\]: # 18a 0 1b2 "
 send_keys 'bye\n'; said "Bye!"
 # The market says why it will not do what it will not.
 strike Left || fail "no blow at Hobb"; said "Hobb will not fight you."
+# A second sling (his first ware) and a stone (his second), for the piles
+# dropped by the kiln.
+until_shown "Merchant: What would you like to buy?" send_keys b
+send_keys '\n'; said "You bought the reed sling! (x1)"
+xdotool key Down; send_keys '\n'; said "You bought the sling stones! (x1)"
+send_keys '\033'; said "Finished!" 2
 # The draught goes into the bank.
 walk_to 5 11 || fail "could not walk to Wenna"
 until_shown "Banker: What would you like to bank?" mod_key shift b
 send_keys '/draught\n'; said "You banked the"
 send_keys '\033'; said "Search cancelled." 2
-send_keys '\033'; said "Finished!" 2
+send_keys '\033'; said "Finished!" 3
 logged "^trade\[0\]: 193 1 161 0 1 0$"
 # The kiln fires the gem into a charm, and says what a second one lacks.
 walk_to 5 15 || fail "could not walk to the kiln"
@@ -384,6 +391,18 @@ ask_towards l "Look ... which direction?" Down
 said "You see a barley bread on the ground."
 towards t "Talk ... which direction?" Down
 said "There is nobody there to talk to."
+# The two slings dropped west are a pile named with its count; the stone
+# dropped north is one stone, named so.
+send_keys d; said "Drop ... select item ..." 3; send_keys '/sling\n'
+said "How many (max 2,"; send_keys '\n'; said "Drop ... which direction?" 3; xdotool key Left
+said "reed sling (x2) removed from inventory!"
+ask_towards l "Look ... which direction?" Left
+said "You see reed sling (x2) on the ground."
+send_keys d; said "Drop ... select item ..." 4; send_keys '/stone\n'
+said "Drop ... which direction?" 4; xdotool key Up
+said "sling stones (x1) removed from inventory!"
+ask_towards l "Look ... which direction?" Up
+said "You see a sling stone on the ground."
 leave
 mv "$work/server.log" "$work/server.2.log"
 come_back
@@ -392,4 +411,33 @@ said "Guide (whisper): Welcome to Quill! You stand in the market."
 logged "^send\[0\]: # 18a 0 1b2 "
 [ "$(figures "$(grep '^send\[0\]: H ' "$work/server.2.log" | tail -1)")" = \
   "$(figures "$(grep '^send\[0\]: H ' "$work/server.log" | head -1)")" ] || fail "the figures changed"
+# The pack rearranged as a player does it: V, SHIFT+Down twice on the alder
+# staff at its top, ESC. The server takes the moves: the stored character
+# and the next login's pack are in the order the player left.
+# The codes of the carried items of the entries $1 (ITEM@COUNT or ITEM, one
+# a word), in their order, one a line.
+carried() {
+  local e c
+  for e in $1; do
+    c=${e%%[.@]*}
+    ((0x$c & 0x40000000)) || printf '%x\n' "$((0x$c))"
+  done
+}
+stored_items() { sed -n 's/^ITEM=\([^ ]*\) .*/\1/p' "$work/srv/chars/Demo.plr"; }
+mapfile -t before < <(carried "${pack//:/ }")
+[ "${before[0]}" = 18a ] || fail "the staff is not at the top of the pack: $pack"
+want=$(printf '%s\n' "${before[1]}" "${before[2]}" 18a "${before[@]:3}")
+send_keys v; said "Rearranging inventory"
+mod_key shift Down && mod_key shift Down || fail "SHIFT+Down was not taken"
+send_keys '\033'; said "Done!"
+logged "^rearrange\[0\]: list 0, 1 moves$"
+grep -qxF "recv[0]: $(printf 'J\t0\t18a@-2:')" "$work/server.log" ||
+  fail "the server did not receive the staff's two moves down: $(grep -a '^recv\[0\]: J' "$work/server.log")"
+leave
+[ "$(carried "$(stored_items)")" = "$want" ] ||
+  fail "the stored pack is not in the order left: $(carried "$(stored_items)" | paste -sd' '), not $(paste -sd' ' <<<"$want")"
+mv "$work/server.log" "$work/server.3.log"
+come_back
+[ "$(carried "${pack//:/ }")" = "$want" ] ||
+  fail "the pack came back in another order: $pack, not $(paste -sd' ' <<<"$want") as carried"
 leave
