@@ -135,6 +135,13 @@ TEST(SampleData, LoadsCleanAndAgrees) {
     if (r->type == ITEM_WEAPON) {
       EXPECT_GE(r->weapon_skill, 0) << b;
     }
+    // "a" before a consonant's sound, "an" before a vowel's: the sample
+    // world's names all sound as they are spelled.
+    if (r->article == "a" || r->article == "an") {
+      const std::string name = wl.get_full_name(Item(static_cast<long>(b)), false);
+      const bool vowel = !name.empty() && std::string("aeiouAEIOU").find(name[0]) != std::string::npos;
+      EXPECT_EQ(r->article, vowel ? "an" : "a") << name;
+    }
     bool any = r->all_classes;
     for (int c = 0; c < sc.max_classes(); ++c) any = any || wl.check_class(Item(static_cast<long>(b)), c);
     EXPECT_TRUE(any) << b;
