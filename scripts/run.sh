@@ -71,25 +71,43 @@ echo "run: development server on 127.0.0.1:$port (log: $log)"
 
 if [ -z "${DISPLAY:-}" ]; then
   # No desktop: the window opens on a private X server, and a picture of it
-  # is taken just before the client is asked to quit.
+  # is taken when the time given is up, before the client is asked to quit.
   shot="$build/run-screenshot.png"
   rm -f "$shot"
   echo "run: no DISPLAY: running the client on a private X server for ${headless_seconds}s"
-  # A closed terminal (SIGHUP) ends the client only: xvfb-run ends its X
-  # server once its command is done, but dies of a SIGHUP and leaves it
-  # running, for the X server takes a SIGHUP as a call to reset.
-  (trap '' HUP
-   ZIB_NO_DIALOGS=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    (cd "$1" && exec env --default-signal=HUP ./zib -s < /dev/null) &
-    pid=$!
-    # The time given, or less when the client ends first.
-    if ! timeout "$2" tail --pid="$pid" -f /dev/null; then
-      wid=$(xdotool search --name "^zib$" 2>/dev/null | head -1)
-      /usr/bin/import -window "${wid:-root}" -define png:exclude-chunks=gAMA,cHRM,sRGB,bKGD \
-        "PNG24:$3" 2>/dev/null
-      kill -INT "$pid" 2>/dev/null
-    fi
-    wait "$pid"' run "$game" "$headless_seconds" "$shot")
+  # A closed terminal (SIGHUP), Ctrl-C or Ctrl-\ end the client by its own
+  # signal path; this subshell ignores them and ends the X server once the
+  # client is gone. The X server sits in a session of its own, out of the
+  # reach of the terminal's signals: it takes SIGHUP as a call to reset,
+  # which would cut the client off its display while it says goodbye.
+  (trap '' HUP INT QUIT TERM
+   xdir=$(mktemp -d /tmp/zib-run-x.XXXXXX)
+   xpid=
+   trap '[ -n "$xpid" ] && kill "$xpid" 2>/dev/null; rm -rf "$xdir"' EXIT
+   mkfifo "$xdir/display"
+   setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3> "$xdir/display" \
+     > "$xdir/xvfb.log" 2>&1 < /dev/null &
+   xpid=$!
+   # The X server writes its display's number once it takes connections, or
+   # ends without a word.
+   read -r xnum < "$xdir/display"
+   if [ -z "$xnum" ]; then
+     echo "run: the private X server did not start: $(head -3 "$xdir/xvfb.log")"
+     exit 1
+   fi
+   export DISPLAY=":$xnum" ZIB_NO_DIALOGS=1
+   (cd "$game" && exec env --default-signal=HUP,INT,QUIT,TERM ./zib -s < /dev/null) &
+   pid=$!
+   # The time given, or less when the client ends first: the picture is
+   # taken only when the time is up.
+   timeout "$headless_seconds" tail --pid="$pid" -f /dev/null
+   if [ $? = 124 ]; then
+     wid=$(xdotool search --name "^zib$" 2>/dev/null | head -1)
+     /usr/bin/import -window "${wid:-root}" -define png:exclude-chunks=gAMA,cHRM,sRGB,bKGD \
+       "PNG24:$shot" 2>/dev/null
+     kill -INT "$pid" 2>/dev/null
+   fi
+   wait "$pid")
   rc=$?
   if [ -f "$shot" ]; then
     echo "run: screenshot of the last frame: $shot"
