@@ -102,7 +102,8 @@ if [ -z "${DISPLAY:-}" ]; then
    # taken only when the time is up.
    timeout "$headless_seconds" tail --pid="$pid" -f /dev/null
    if [ $? = 124 ]; then
-     wid=$(xdotool search --name "^zib$" 2>/dev/null | head -1)
+     # The client's mapped window: it keeps others, unmapped, beside it.
+     wid=$(xdotool search --onlyvisible --name "^zib$" 2>/dev/null | head -1)
      /usr/bin/import -window "${wid:-root}" -define png:exclude-chunks=gAMA,cHRM,sRGB,bKGD \
        "PNG24:$shot" 2>/dev/null
      kill -INT "$pid" 2>/dev/null
