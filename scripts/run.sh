@@ -16,6 +16,25 @@ if [ ! -x "$game/zib" ] || [ ! -x "$build/devserver" ]; then
   exit 1
 fi
 
+# A port another program listens on (another `make run` most often) is
+# named before anything is touched: that server's log and data stay as
+# they are. /proc/net/tcp* give each socket's address and port in hex, and
+# state 0A for a listener; one on 127.0.0.1, on all addresses or on ::
+# holds the port for the server's 127.0.0.1.
+port_taken() {
+  awk -v p="$(printf '%04X' "$1")" '
+    $4 == "0A" {
+      split($2, a, ":")
+      if (a[2] == p && (a[1] == "0100007F" || a[1] ~ /^0+$/)) t = 1
+    }
+    END { exit !t }' /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
+if [[ "$port" =~ ^[0-9]+$ ]] && [ "$port" != 0 ] && port_taken "$port"; then
+  echo "run: port $port is taken, by another \`make run\` perhaps; $log is left as it is."
+  echo "run: stop that one, or set ZIB_RUN_PORT to another port (0: any free one)."
+  exit 1
+fi
+
 # The sample account of the development server, unless the user set one.
 cfg="$game/client.cfg"
 grep -q '^account=' "$cfg" || echo "account=demo" >> "$cfg"
@@ -49,7 +68,11 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 if [ -z "$listening" ]; then
-  echo "run: the development server did not start (port $port in use?); see $log"
+  if grep -q '^cannot listen on' "$log" 2>/dev/null; then
+    echo "run: port $port is taken: the development server cannot listen on it; see $log"
+  else
+    echo "run: the development server did not start; see $log"
+  fi
   exit 1
 fi
 port=$listening
