@@ -106,7 +106,7 @@ if [ -z "${DISPLAY:-}" ]; then
   (trap '' HUP INT QUIT TERM
    xdir=$(mktemp -d /tmp/zib-run-x.XXXXXX)
    xpid=
-   trap '[ -n "$xpid" ] && kill "$xpid" 2>/dev/null; rm -rf "$xdir"' EXIT
+   trap '[ -n "$xpid" ] && kill "$xpid" 2>/dev/null' EXIT
    mkfifo "$xdir/display"
    setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3> "$xdir/display" \
      > "$xdir/xvfb.log" 2>&1 < /dev/null &
@@ -114,8 +114,10 @@ if [ -z "${DISPLAY:-}" ]; then
    # The X server writes its display's number once it takes connections, or
    # ends without a word.
    read -r xnum < "$xdir/display"
+   xlog=$(head -3 "$xdir/xvfb.log")
+   rm -rf "$xdir"
    if [ -z "$xnum" ]; then
-     echo "run: the private X server did not start: $(head -3 "$xdir/xvfb.log")"
+     echo "run: the private X server did not start: $xlog"
      exit 1
    fi
    export DISPLAY=":$xnum" ZIB_NO_DIALOGS=1

@@ -16,7 +16,9 @@ group=
 started=
 end_group() {
   local rc=$?
-  [ -n "$started" ] && kill -KILL $started 2>/dev/null
+  # Found before the group goes: its X server would have no parent here.
+  [ -n "$group" ] && started+=" $(descendants "$group")"
+  kill -KILL $started 2>/dev/null
   [ -n "$group" ] && kill -KILL -- "-$group" 2>/dev/null
   return $rc
 }
