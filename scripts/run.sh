@@ -16,6 +16,25 @@ if [ ! -x "$game/zib" ] || [ ! -x "$build/devserver" ]; then
   exit 1
 fi
 
+# A port another program listens on (another `make run` most often) is
+# named before anything is touched: that server's log and data stay as
+# they are. /proc/net/tcp* give each socket's address and port in hex, and
+# state 0A for a listener; one on 127.0.0.1, on all addresses or on ::
+# holds the port for the server's 127.0.0.1.
+port_taken() {
+  awk -v p="$(printf '%04X' "$1")" '
+    $4 == "0A" {
+      split($2, a, ":")
+      if (a[2] == p && (a[1] == "0100007F" || a[1] ~ /^0+$/)) t = 1
+    }
+    END { exit !t }' /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
+if [[ "$port" =~ ^[0-9]+$ ]] && [ "$port" != 0 ] && port_taken "$port"; then
+  echo "run: port $port is taken, by another \`make run\` perhaps; $log is left as it is."
+  echo "run: stop that one, or set ZIB_RUN_PORT to another port (0: any free one)."
+  exit 1
+fi
+
 # The sample account of the development server, unless the user set one.
 cfg="$game/client.cfg"
 grep -q '^account=' "$cfg" || echo "account=demo" >> "$cfg"
@@ -49,7 +68,11 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 if [ -z "$listening" ]; then
-  echo "run: the development server did not start (port $port in use?); see $log"
+  if grep -q '^cannot listen on' "$log" 2>/dev/null; then
+    echo "run: port $port is taken: the development server cannot listen on it; see $log"
+  else
+    echo "run: the development server did not start; see $log"
+  fi
   exit 1
 fi
 port=$listening
@@ -71,25 +94,46 @@ echo "run: development server on 127.0.0.1:$port (log: $log)"
 
 if [ -z "${DISPLAY:-}" ]; then
   # No desktop: the window opens on a private X server, and a picture of it
-  # is taken just before the client is asked to quit.
+  # is taken when the time given is up, before the client is asked to quit.
   shot="$build/run-screenshot.png"
   rm -f "$shot"
   echo "run: no DISPLAY: running the client on a private X server for ${headless_seconds}s"
-  # A closed terminal (SIGHUP) ends the client only: xvfb-run ends its X
-  # server once its command is done, but dies of a SIGHUP and leaves it
-  # running, for the X server takes a SIGHUP as a call to reset.
-  (trap '' HUP
-   ZIB_NO_DIALOGS=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    (cd "$1" && exec env --default-signal=HUP ./zib -s < /dev/null) &
-    pid=$!
-    # The time given, or less when the client ends first.
-    if ! timeout "$2" tail --pid="$pid" -f /dev/null; then
-      wid=$(xdotool search --name "^zib$" 2>/dev/null | head -1)
-      /usr/bin/import -window "${wid:-root}" -define png:exclude-chunks=gAMA,cHRM,sRGB,bKGD \
-        "PNG24:$3" 2>/dev/null
-      kill -INT "$pid" 2>/dev/null
-    fi
-    wait "$pid"' run "$game" "$headless_seconds" "$shot")
+  # A closed terminal (SIGHUP), Ctrl-C or Ctrl-\ end the client by its own
+  # signal path; this subshell ignores them and ends the X server once the
+  # client is gone. The X server sits in a session of its own, out of the
+  # reach of the terminal's signals: it takes SIGHUP as a call to reset,
+  # which would cut the client off its display while it says goodbye.
+  (trap '' HUP INT QUIT TERM
+   xdir=$(mktemp -d /tmp/zib-run-x.XXXXXX)
+   xpid=
+   trap '[ -n "$xpid" ] && kill "$xpid" 2>/dev/null' EXIT
+   mkfifo "$xdir/display"
+   setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3> "$xdir/display" \
+     > "$xdir/xvfb.log" 2>&1 < /dev/null &
+   xpid=$!
+   # The X server writes its display's number once it takes connections, or
+   # ends without a word.
+   read -r xnum < "$xdir/display"
+   xlog=$(head -3 "$xdir/xvfb.log")
+   rm -rf "$xdir"
+   if [ -z "$xnum" ]; then
+     echo "run: the private X server did not start: $xlog"
+     exit 1
+   fi
+   export DISPLAY=":$xnum" ZIB_NO_DIALOGS=1
+   (cd "$game" && exec env --default-signal=HUP,INT,QUIT,TERM ./zib -s < /dev/null) &
+   pid=$!
+   # The time given, or less when the client ends first: the picture is
+   # taken only when the time is up.
+   timeout "$headless_seconds" tail --pid="$pid" -f /dev/null
+   if [ $? = 124 ]; then
+     # The client's mapped window: it keeps others, unmapped, beside it.
+     wid=$(xdotool search --onlyvisible --name "^zib$" 2>/dev/null | head -1)
+     /usr/bin/import -window "${wid:-root}" -define png:exclude-chunks=gAMA,cHRM,sRGB,bKGD \
+       "PNG24:$shot" 2>/dev/null
+     kill -INT "$pid" 2>/dev/null
+   fi
+   wait "$pid")
   rc=$?
   if [ -f "$shot" ]; then
     echo "run: screenshot of the last frame: $shot"

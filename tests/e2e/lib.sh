@@ -66,17 +66,25 @@ fail() {
 }
 
 # How the waits end. A wait ends when what it waits for has come, and gives
-# up only when the case has stood still for $still_secs, wherever the client
+# up when the case has stood still for $still_secs, wherever the client
 # stands: none of the logs in the case's folder (the server's, the client's
 # output, a helper's) has grown for so long, and the client's trace (see the
 # client script below) has recorded nothing it did, no line logged, sent or
-# taken and no key taken. The rest of the trace is left aside, for it grows
-# by itself: the title screen traces each step of its procession. In play
-# the case never stands still (the client's keep-alives, the creatures), and
-# the client's own clock bounds the wait instead: it gives up once the client
-# has ticked (below) $still_ticks times since the wait began, that many
-# passes of the client and that many tenths of a second at least. A slow
-# machine makes a case take longer, never fail; ctest's time limit
+# taken and no key taken. The rest of the trace is left aside there, for it
+# grows by itself: the title screen traces each step of its procession.
+# In play the case never stands still, for the server's log grows with what
+# the server sends of itself (the creatures), whether the client takes it or
+# not: the client's own progress bounds the wait there. A wait gives up once
+# the client has ticked (below) $still_ticks times since it began, that many
+# passes of the client and that many tenths of a second at least: a client
+# that runs without getting anywhere. It gives up too once a client that has
+# ticked in this case has neither ticked nor added to its trace for
+# $still_secs: a client that hangs. A client that runs writes its trace, in
+# play each line it takes and back at the title screen the procession (at a
+# menu or a form it writes only what it does there, as a hung one would).
+# Before the first tick the client's progress is left aside: at the title
+# screen it does not tick, and it or the server may still be starting. A
+# slow machine makes a case take longer, never fail; ctest's time limit
 # (tests/e2e/CMakeLists.txt) is the last bound of a case that keeps moving
 # without getting anywhere.
 still_secs=60
@@ -94,11 +102,18 @@ activity() {
   stat -c %s -- "$work"/*.log "$work"/*.out 2>/dev/null
   grep -acE -- "$trace_events" "$trace" 2>/dev/null
 }
+# The client's ticks and the size of its trace, once it has ticked in this
+# case (nothing before): they change while the client runs.
+client_progress() {
+  [ -s "$work/game/ticks.log" ] || return 0
+  stat -c %s -- "$work/game/ticks.log" "$trace" 2>/dev/null
+}
 
 # Runs the command $@ until it succeeds (0), or until the case has stood
-# still or the client has ticked $still_ticks times (1).
+# still, the client has ticked $still_ticks times or it has stood still in
+# play (1).
 until_ok() {
-  local last= now since=$SECONDS looked=-1 first_tick
+  local last= now since=$SECONDS looked=-1 first_tick ran= running ran_since=$SECONDS
   first_tick=$(ticks)
   while :; do
     "$@" && return 0
@@ -109,6 +124,13 @@ until_ok() {
         last=$now
         since=$SECONDS
       elif ((SECONDS - since >= still_secs)); then
+        return 1
+      fi
+      running=$(client_progress)
+      if [ "$running" != "$ran" ]; then
+        ran=$running
+        ran_since=$SECONDS
+      elif [ -n "$running" ] && ((SECONDS - ran_since >= still_secs)); then
         return 1
       fi
       (($(ticks) - first_tick < still_ticks)) || return 1

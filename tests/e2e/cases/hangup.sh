@@ -4,15 +4,21 @@
 # shell whose terminal goes (and SIGQUIT, as from CTRL+\ there). All of them
 # end, the private X server of a run without a display too, and the server
 # writes the character back first: the next session starts where the last
-# step took the player.
+# step took the player. Without a display the client ends by its own signal
+# path, not cut off its display: its X server, in a session of its own, is
+# not reset by the hangup.
 # The script runs from the case's folder as from a build tree: its game
 # directory, its server, and the server's log and data beside them. The
 # helpers read that log as the case's server log.
 cp "$build/devserver" "$work/devserver" || fail "no server to copy"
 ln -s devserver.log "$work/server.log"
 # The processes of the group still running (an ended one not reaped yet, a
-# zombie, runs no more).
-group_left() { ps -eo pgid=,pid=,stat=,args= | awk -v g="$group" '$1 == g && $3 !~ /^Z/'; }
+# zombie, runs no more), and of those the script had started before the
+# signal: its X server sits in a session of its own.
+group_left() {
+  ps -eo pgid=,pid=,stat=,args= |
+    awk -v g="$group" -v p=" $(echo $started) " '($1 == g || index(p, " " $2 " ")) && $3 !~ /^Z/'
+}
 group_gone() { [ -z "$(group_left)" ]; }
 leads_group() { [ "$(ps -o pgid= -p "$group" | tr -d ' ')" = "$group" ]; }
 # Moves the client sent in this session, and whether it has sent more than $1.
@@ -21,8 +27,12 @@ sent_past() { [ "$(sent_moves)" -gt "$1" ]; }
 # A row that fails leaves nothing of its group running: an X server that
 # outlived its xvfb-run is no longer the case's child, which the helpers end.
 group=
+started=
 end_group() {
   local rc=$?
+  # Found before the group goes: its X server would have no parent here.
+  [ -n "$group" ] && started+=" $(descendants "$group")"
+  kill -KILL $started 2>/dev/null
   [ -n "$group" ] && kill -KILL -- "-$group" 2>/dev/null
   return $rc
 }
@@ -67,6 +77,7 @@ for row in "HUP 5 8" "QUIT 5 9" "HUP 5 10 unread" "HUP - - headless"; do
     read -r x y <<<"$(sent_since "$(session_line)" | grep '^m ' | tail -1 | cut -d' ' -f2,3)"
   fi
 
+  started=$(descendants "$group")
   kill "-$sig" -- "-$group"
   [ -n "$server" ] && kill -CONT "$server"
   until_ok group_gone || fail "SIG$sig $how: still running: $(group_left)"
@@ -77,5 +88,11 @@ for row in "HUP 5 8" "QUIT 5 9" "HUP 5 10 unread" "HUP - - headless"; do
   [ "$(tail -1 "$work/server.log")" = "stopping (signal $(kill -l "$sig"))" ] ||
     fail "SIG$sig $how: the server's log ends with '$(tail -1 "$work/server.log")', not its stop at SIG$sig"
   [ "$(grep -c '^close\[0\]: ' "$work/server.log")" = 1 ] || fail "SIG$sig $how: the session was not closed once"
+  # The client's own words as it takes the signal (its output is the
+  # script's), and none of a client cut off its display before it was done.
+  { grep -q "Signal $(kill -l "$sig") trapped - exiting\." "$work/client.out" &&
+    ! grep -q "connection to the display" "$work/client.out"; } ||
+    fail "SIG$sig $how: the client did not end by its own signal path alone: $(grep -e 'Signal [0-9]* trapped' -e 'connection to the display' "$work/client.out" | paste -sd'|')"
   group=
+  started=
 done

@@ -1,0 +1,34 @@
+# End-to-end case "wait_gives_up_hung", sourced by run_e2e.sh with the helpers of lib.sh.
+# The helpers themselves: a wait for a line that never comes, beside a client
+# that hangs in play (stopped here), gives up once the client has neither
+# ticked nor written its trace for $still_secs, though the server's log
+# keeps growing with the creatures it sends; and not before.
+still_secs=5
+start_play --market
+wait_ticks 2 || fail "the client does not tick in play"
+# The client goes on when the case ends, so that it can be ended in order.
+go_on() {
+  local rc=$?
+  [ -n "$client_pid" ] && kill -CONT "$client_pid" 2>/dev/null
+  return $rc
+}
+trap 'go_on; cleanup' EXIT
+kill -STOP "$client_pid"
+log_before=$(stat -c %s "$work/server.log")
+started=$SECONDS
+(wait_for "never logged" "$work/client.out"; echo "$?" > "$work/wait.rc") &
+waiter=$!
+# Bounded by hand, for the helpers' own bound is what is tested.
+limit=$((still_secs + 10))
+while kill -0 "$waiter" 2>/dev/null && ((SECONDS - started <= limit)); do pause 0.2; done
+took=$((SECONDS - started))
+kill "$waiter" 2>/dev/null && fail "the wait beside the stopped client had not given up after ${took}s (still_secs=$still_secs)"
+wait "$waiter"
+[ "$(cat "$work/wait.rc" 2>/dev/null)" = 1 ] || fail "the wait ended with status '$(cat "$work/wait.rc" 2>/dev/null)', not 1"
+((took >= still_secs)) || fail "the wait gave up after ${took}s, before the client had stood still for ${still_secs}s"
+# Else the case stood still, and the first rule gave up.
+[ "$(stat -c %s "$work/server.log")" -gt "$log_before" ] ||
+  fail "the server's log did not grow while the client was stopped: no creatures sent"
+kill -CONT "$client_pid"
+interrupt; client_pid=
+[ "$rc" = 0 ] || fail "exit status $rc"
