@@ -217,4 +217,56 @@ TEST_F(DevSessionTest, ARefusedShotSpendsNothing) {
   }
 }
 
+// "J\tLIST\tITEM@STEPS:..." moves an item of the list that many places up
+// (a positive count) or down, as the client moved it in its copy; a count
+// past either end stops there at once, however large. A move naming an item
+// not in that list, or a count that is no number, is passed by. Each row
+// starts from the first kit, whose order the store writes back unchanged.
+TEST_F(DevSessionTest, ARearrangingLineMovesThePackAsTheClientDid) {
+  const std::vector<std::string> kit = stored_pack();
+  // The staff, the bow, the coat, the ring, the gold, the bread, ...
+  ASSERT_EQ(kit.size(), 9u) << joined(kit);
+  ASSERT_EQ(kit[1], "00000182 1");
+  ASSERT_EQ(kit[5], "000001c0 2");
+  const std::string MIN = std::to_string(LONG_MIN), MAX = std::to_string(LONG_MAX);
+  struct Row {
+    std::string moves;
+    std::vector<int> order;  // indices into the first kit
+  };
+  const std::vector<int> same = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+  const std::vector<Row> rows = {
+      {"0\t182@-2:", {0, 2, 3, 1, 4, 5, 6, 7, 8}},
+      {"0\t1c0@3:", {0, 1, 5, 2, 3, 4, 6, 7, 8}},
+      {"0\t182@-1:18a@-1:", {2, 0, 1, 3, 4, 5, 6, 7, 8}},
+      {"0\t182@" + MIN + ":", {0, 2, 3, 4, 5, 6, 7, 8, 1}},
+      {"0\t1c0@" + MAX + ":", {5, 0, 1, 2, 3, 4, 6, 7, 8}},
+      {"0\t182@-100:", {0, 2, 3, 4, 5, 6, 7, 8, 1}},
+      {"0\t182@0:", same},
+      // Not in the pack: the sling; not in the bank vault: the carried bow.
+      {"0\t185@1:", same},
+      {"1\t182@-2:", same},
+      // No count to read; the next move of the line is still made.
+      {"0\t182@:", same},
+      {"0\t182@x:", same},
+      {"0\t182@2x:", same},
+      {"0\t182@99999999999999999999:", same},
+      {"0\t182:", same},
+      {"0\t@2:", same},
+      {"0\t182@x:1c0@1:", {0, 1, 2, 3, 5, 4, 6, 7, 8}},
+      // No such list.
+      {"2\t182@-2:", same},
+  };
+  for (const Row& r : rows) {
+    std::string shown = "J\\t" + r.moves;
+    for (size_t tab; (tab = shown.find('\t')) != std::string::npos;) shown.replace(tab, 1, "\\t");
+    SCOPED_TRACE(shown);
+    play_anew();
+    say("J\t" + r.moves);
+    EXPECT_FALSE(session->closed());
+    std::vector<std::string> expected;
+    for (int i : r.order) expected.push_back(kit[static_cast<size_t>(i)]);
+    EXPECT_EQ(stored_pack(), expected);
+  }
+}
+
 }  // namespace
