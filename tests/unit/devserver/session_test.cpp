@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/string_utils.h"
 #include "dev_store.h"
 #include "dev_world.h"
 #include "support/temp_dir.h"
@@ -26,7 +29,6 @@ struct DevSessionTest : ::testing::Test {
   TempDir dir;
   DevOptions opt;
   DevStore store;
-  SocketPair pair;
   Socket server{SOCKET_ROLE_SERVER};
   Socket client{SOCKET_ROLE_CLIENT};
   std::vector<ScenarioStep> no_scenario;
@@ -43,6 +45,17 @@ struct DevSessionTest : ::testing::Test {
     std::filesystem::create_directories("no-data-files");
     opt.world_dir = (dir.path() / "no-data-files").string();
     opt.market = true;
+    log_in();
+  }
+  void TearDown() override {
+    if (session) session->close("test over");
+  }
+
+  // Ends the session there is (the character is stored) and logs Demo in
+  // anew on a new connection, up to play.
+  void log_in() {
+    if (session) session->close("logging in anew");
+    SocketPair pair;
     ASSERT_EQ(server.attach(0, pair.a), 0);
     ASSERT_EQ(client.attach(0, pair.b), 0);
     pair.a = pair.b = -1;
@@ -54,8 +67,32 @@ struct DevSessionTest : ::testing::Test {
     say("*");
     say("**");  // in play
   }
-  void TearDown() override {
-    if (session) session->close("test over");
+  // Demo as new to the market: without its stored pack and chest it gets
+  // the first kit again, where a new character starts.
+  void play_anew() {
+    if (session) session->close("starting anew");
+    std::filesystem::remove("chars/Demo.plr");
+    std::filesystem::remove("chars/Demo.chest");
+    log_in();
+  }
+  // Steps down the road from the start (5 5) to beside Hobb (4 9) and buys
+  // what `picks` name, as the client's picks close the buy key's list.
+  void buy_from_hobb(const std::vector<std::string>& picks) {
+    for (int y = 6; y <= 9; ++y)
+      ASSERT_EQ(say(format_str("m 5 %d 1 5 %d 0", y, y - 1)).front().rfind(format_str("m 1 5 %d 1 ", y), 0), 0u);
+    ASSERT_EQ(say("b 0 0").at(1).rfind("U w 160 ", 0), 0u);
+    for (const std::string& p : picks) say("j " + p);
+    say("j 0 0 0 0 0 0");
+  }
+  // Ends the session and returns the pack the store wrote back, one
+  // "ITEM CODE COUNT" a line as the character file holds them, in order.
+  std::vector<std::string> stored_pack() {
+    session->close("test over");
+    std::vector<std::string> items;
+    std::istringstream in(TempDir::read("chars/Demo.plr"));
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("ITEM=", 0) == 0) items.push_back(l.substr(5));
+    return items;
   }
 
   // Sends one line as the client does, hands it to the session as the server
@@ -118,6 +155,118 @@ TEST_F(DevSessionTest, ACellFarOffTheLevelIsRefusedNotOverflowed) {
   // The session plays on: a step beside the character is taken.
   EXPECT_EQ(say("m 6 5 1 5 5 2").front().rfind("m 1 6 5 1 ", 0), 0u);
   EXPECT_EQ(where(), "6 5 1");
+}
+
+bool has_line(const std::vector<std::string>& replies, const std::string& line) {
+  return std::find(replies.begin(), replies.end(), line) != replies.end();
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += "[" + l + "] ";
+  return out;
+}
+
+// A shot ("a r X Y LEVEL TARGET - - WEAPON AMMO") spends one piece of the
+// ammunition it names, as the client took one from its copy of the pack. A
+// shot the server refuses spends nothing: a weapon that cannot shoot what
+// it names gets the client back the piece it took (one the pack holds), and
+// ammunition the pack lacks is not shot. Each row buys its wares from Hobb
+// (the reed sling 185, sling stones 1a1; the first kit holds the hill bow
+// 182), stores the pack, logs in again and shoots at the guard (6 7).
+TEST_F(DevSessionTest, ARefusedShotSpendsNothing) {
+  struct Row {
+    bool sling, stones;  // bought: the reed sling, three sling stones
+    std::string weapon, ammo;
+    std::string answer;  // a line among the replies
+    bool given_back;     // the server hands the client one piece: "I AMMO 1 1"
+    long spent;          // the pieces the stored pack lost
+  };
+  const std::vector<Row> rows = {
+      // The bow does not shoot stones: the stone the client took comes back.
+      {true, true, "00000182", "000001a1", "MsYour hill bow cannot shoot sling stones.", true, 0},
+      {false, true, "00000182", "000001a1", "MsYour hill bow cannot shoot sling stones.", true, 0},
+      // Without stones in the pack there is none to give back.
+      {true, false, "00000182", "000001a1", "MsYour hill bow cannot shoot sling stones.", false, 0},
+      // The sling with the stones it shoots, but none in the pack.
+      {true, false, "00000185", "000001a1", "MsYou have no sling stones to shoot.", false, 0},
+      // The sling with stones in the pack shoots one of them.
+      {true, true, "00000185", "000001a1", "MsGuard will not fight you.", false, 1},
+  };
+  for (const Row& r : rows) {
+    const std::string shot = "a r 6 7 1 163 0 0 " + r.weapon + " " + r.ammo;
+    SCOPED_TRACE(std::string("bought:") + (r.sling ? " the sling" : "") + (r.stones ? " three stones" : "") +
+                 "; " + shot);
+    play_anew();
+    std::vector<std::string> picks;
+    if (r.sling) picks.push_back("185 1 160 12 0 0");
+    if (r.stones) picks.push_back("1a1 3 160 1 0 0");
+    buy_from_hobb(picks);
+    const std::vector<std::string> before = stored_pack();
+    ASSERT_EQ(std::count(before.begin(), before.end(), "00000185 1"), r.sling ? 1 : 0) << joined(before);
+    ASSERT_EQ(std::count(before.begin(), before.end(), "000001a1 3"), r.stones ? 1 : 0) << joined(before);
+    log_in();
+    const std::vector<std::string> replies = say(shot);
+    EXPECT_TRUE(has_line(replies, r.answer)) << "answered: " << joined(replies);
+    EXPECT_EQ(has_line(replies, "I 1a1 1 1"), r.given_back) << "answered: " << joined(replies);
+    EXPECT_FALSE(session->closed());
+    std::vector<std::string> expected = before;
+    for (std::string& item : expected)
+      if (item == "000001a1 3") item = format_str("000001a1 %ld", 3 - r.spent);
+    EXPECT_EQ(stored_pack(), expected);
+  }
+}
+
+// "J\tLIST\tITEM@STEPS:..." moves an item of the list that many places up
+// (a positive count) or down, as the client moved it in its copy; a count
+// past either end stops there at once, however large. A move naming an item
+// not in that list, or a count that is no number, is passed by. Each row
+// starts from the first kit, whose order the store writes back unchanged.
+TEST_F(DevSessionTest, ARearrangingLineMovesThePackAsTheClientDid) {
+  const std::vector<std::string> kit = stored_pack();
+  // The staff, the bow, the coat, the ring, the gold, the bread, ...
+  ASSERT_EQ(kit.size(), 9u) << joined(kit);
+  ASSERT_EQ(kit[1], "00000182 1");
+  ASSERT_EQ(kit[5], "000001c0 2");
+  const std::string MIN = std::to_string(LONG_MIN), MAX = std::to_string(LONG_MAX);
+  struct Row {
+    std::string moves;
+    std::vector<int> order;  // indices into the first kit
+  };
+  const std::vector<int> same = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+  const std::vector<Row> rows = {
+      {"0\t182@-2:", {0, 2, 3, 1, 4, 5, 6, 7, 8}},
+      {"0\t1c0@3:", {0, 1, 5, 2, 3, 4, 6, 7, 8}},
+      {"0\t182@-1:18a@-1:", {2, 0, 1, 3, 4, 5, 6, 7, 8}},
+      {"0\t182@" + MIN + ":", {0, 2, 3, 4, 5, 6, 7, 8, 1}},
+      {"0\t1c0@" + MAX + ":", {5, 0, 1, 2, 3, 4, 6, 7, 8}},
+      {"0\t182@-100:", {0, 2, 3, 4, 5, 6, 7, 8, 1}},
+      {"0\t182@0:", same},
+      // Not in the pack: the sling; not in the bank vault: the carried bow.
+      {"0\t185@1:", same},
+      {"1\t182@-2:", same},
+      // No count to read; the next move of the line is still made.
+      {"0\t182@:", same},
+      {"0\t182@x:", same},
+      {"0\t182@2x:", same},
+      {"0\t182@99999999999999999999:", same},
+      {"0\t182:", same},
+      {"0\t@2:", same},
+      {"0\t182@x:1c0@1:", {0, 1, 2, 3, 5, 4, 6, 7, 8}},
+      // No such list.
+      {"2\t182@-2:", same},
+  };
+  for (const Row& r : rows) {
+    std::string shown = "J\\t" + r.moves;
+    for (size_t tab; (tab = shown.find('\t')) != std::string::npos;) shown.replace(tab, 1, "\\t");
+    SCOPED_TRACE(shown);
+    play_anew();
+    say("J\t" + r.moves);
+    EXPECT_FALSE(session->closed());
+    std::vector<std::string> expected;
+    for (int i : r.order) expected.push_back(kit[static_cast<size_t>(i)]);
+    EXPECT_EQ(stored_pack(), expected);
+  }
 }
 
 }  // namespace
