@@ -107,6 +107,12 @@ int msg_level_gained(ClientApp& app, const std::string& msg) {
   // server: a negative one takes nothing away and the sum stays inside an int.
   long long sum = static_cast<long long>(me.stat_points) + std::max(gained, 0);
   me.stat_points = bounded_int<int32_t>(std::max(sum, 0LL));
+  // A choice being made keeps them too when it is cancelled: what it gives
+  // back is what it started with and what came since.
+  if (gc_interface_mode == MODE_LEVEL_UP) {
+    long long saved = static_cast<long long>(app.session.level_up_saved_points) + std::max(gained, 0);
+    app.session.level_up_saved_points = bounded_int<int32_t>(std::max(saved, 0LL));
+  }
   d.print_msg("%cYou have gained a level! Hit CTRL+F2 or ALT+F2 to level up and increase your "
               "stats!",
               COLOUR_LEVEL_GAIN);

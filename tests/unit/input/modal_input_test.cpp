@@ -567,14 +567,17 @@ TEST_F(ModalTest, ALevelUpLeftUnfinishedGivesItsPointsBack) {
   ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_LEVEL_UP);
   key_pass(ch('s'));
   ASSERT_EQ(me.stat_points, 2);
+  // A level gained meanwhile brings its points, which the choice's end keeps.
+  app.process_pkt("X 0 1");
+  ASSERT_EQ(me.stat_points, 3);
   app.process_pkt("T 7");
-  EXPECT_EQ(me.stat_points, 3);
+  EXPECT_EQ(me.stat_points, 4);
   EXPECT_TRUE(app.session.level_up_pending);
   set_interface_mode(MODE_NORMAL);
   key_pass(KEY_F2 << 8, {KEY_LCONTROL});
   ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_LEVEL_UP);
-  for (char k : std::string("sii")) key_pass(ch(k));
-  EXPECT_EQ(sent_trade_or("H "), "H 1 0 2 0");
+  for (char k : std::string("siis")) key_pass(ch(k));
+  EXPECT_EQ(sent_trade_or("H "), "H 2 0 2 0");
   EXPECT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
   EXPECT_FALSE(app.session.level_up_pending);
 }
