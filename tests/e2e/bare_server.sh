@@ -39,7 +39,10 @@ line=$(tail -1 "$dir/nohup.log")
 # digits 0, so that the key is the phrase as it stands, the three free
 # digits of the header counting, for a header seen in the last five frames
 # is dropped as a replay.
-phrase='k3 wq7b rp41-dx z0hy8vtemq52gu lf9-tc0ab36ynr'
+# The phrase is read where the wire code keeps it.
+src=$(cd "$(dirname "$0")/../.." && pwd)
+phrase=$(sed -n 's/^const char NET_KEY_PHRASE\[\] = "\(.*\)";$/\1/p' "$src/src/net/wire_frame.cpp")
+[ -n "$phrase" ] || fail "no key phrase in src/net/wire_frame.cpp"
 drain_max=256
 # The frame of line $1 with the free header digits $2, as printf %b takes it.
 frame() {

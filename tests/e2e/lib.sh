@@ -22,6 +22,7 @@ descendants() {
 cleanup() {
   local rc=$? procs p i
   trap - EXIT INT TERM HUP
+  end_group
   procs=$(descendants $$)
   [ -n "$procs" ] && kill $procs 2>/dev/null
   for ((i = 0; i < 50; i++)); do
@@ -143,6 +144,46 @@ until_ok() {
 eventually() {
   [[ "${1:-}" =~ ^[0-9]+$ ]] && shift
   until_ok "$@"
+}
+
+# A self-test of the waits: a wait for a line that never comes gives up with
+# status 1, after $still_secs of standing still and within ten seconds more.
+# $1 says where the client stands, and what stood still, for the messages.
+wait_gives_up_at() {
+  local where=$1 still=$2 started=$SECONDS took waiter limit=$((still_secs + 10))
+  (wait_for "never logged" "$work/client.out"; echo "$?" > "$work/wait.rc") &
+  waiter=$!
+  # Bounded by hand, for the helpers' own bound is what is tested.
+  while kill -0 "$waiter" 2>/dev/null && ((SECONDS - started <= limit)); do pause 0.2; done
+  took=$((SECONDS - started))
+  kill "$waiter" 2>/dev/null && fail "the wait $where had not given up after ${took}s (still_secs=$still_secs)"
+  wait "$waiter"
+  [ "$(cat "$work/wait.rc" 2>/dev/null)" = 1 ] ||
+    fail "the wait ended with status '$(cat "$work/wait.rc" 2>/dev/null)', not 1"
+  ((took >= still_secs)) || fail "the wait gave up after ${took}s, before $still had stood still for ${still_secs}s"
+}
+
+# A case that runs scripts/run.sh in a process group of its own sets $group
+# to its leader and $started to what the script had started (its X server
+# sits in a session of its own). The processes of both still running (an
+# ended one not reaped yet, a zombie, runs no more):
+group=
+started=
+group_left() {
+  [ -n "$group$started" ] || return 0
+  ps -eo pgid=,pid=,stat=,args= |
+    awk -v g="${group:--}" -v p=" $(echo $started) " '($1 == g || index(p, " " $2 " ")) && $3 !~ /^Z/'
+}
+group_gone() { [ -z "$(group_left)" ]; }
+leads_group() { [ "$(ps -o pgid= -p "$group" | tr -d ' ')" = "$group" ]; }
+# A case that fails leaves nothing of the group running: an X server that
+# outlived its script is no longer the case's child, which cleanup ends.
+end_group() {
+  # Found before the group goes: its X server would have no parent here.
+  [ -n "$group" ] && started+=" $(descendants "$group")"
+  [ -n "$started" ] && kill -KILL $started 2>/dev/null
+  [ -n "$group" ] && kill -KILL -- "-$group" 2>/dev/null
+  return 0
 }
 
 # Waits for a line matching $1 in file $2 (or, in the older form with a

@@ -12,31 +12,9 @@
 # helpers read that log as the case's server log.
 cp "$build/devserver" "$work/devserver" || fail "no server to copy"
 ln -s devserver.log "$work/server.log"
-# The processes of the group still running (an ended one not reaped yet, a
-# zombie, runs no more), and of those the script had started before the
-# signal: its X server sits in a session of its own.
-group_left() {
-  ps -eo pgid=,pid=,stat=,args= |
-    awk -v g="$group" -v p=" $(echo $started) " '($1 == g || index(p, " " $2 " ")) && $3 !~ /^Z/'
-}
-group_gone() { [ -z "$(group_left)" ]; }
-leads_group() { [ "$(ps -o pgid= -p "$group" | tr -d ' ')" = "$group" ]; }
 # Moves the client sent in this session, and whether it has sent more than $1.
 sent_moves() { sent_since "$(session_line)" | grep -c '^m '; }
 sent_past() { [ "$(sent_moves)" -gt "$1" ]; }
-# A row that fails leaves nothing of its group running: an X server that
-# outlived its xvfb-run is no longer the case's child, which the helpers end.
-group=
-started=
-end_group() {
-  local rc=$?
-  # Found before the group goes: its X server would have no parent here.
-  [ -n "$group" ] && started+=" $(descendants "$group")"
-  kill -KILL $started 2>/dev/null
-  [ -n "$group" ] && kill -KILL -- "-$group" 2>/dev/null
-  return $rc
-}
-trap 'end_group; cleanup' EXIT
 stored_cell() { sed -n 's/^X=//p; s/^Y=//p' "$work/devserver-data/chars/Demo.plr" | paste -sd' '; }
 
 # The signal; the cell the player walks to before it, from where the last

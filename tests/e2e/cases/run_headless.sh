@@ -12,26 +12,6 @@ sed -i '/^fullscreen=/d; /^res_x=/d; /^res_y=/d' "$work/game/client.cfg"
 # The size of the script's private X server.
 printf 'fullscreen=1\nres_x=1280\nres_y=1024\n' >> "$work/game/client.cfg"
 
-group=
-started=
-end_group() {
-  local rc=$?
-  # Found before the group goes: its X server would have no parent here.
-  [ -n "$group" ] && started+=" $(descendants "$group")"
-  kill -KILL $started 2>/dev/null
-  [ -n "$group" ] && kill -KILL -- "-$group" 2>/dev/null
-  return $rc
-}
-trap 'end_group; cleanup' EXIT
-leads_group() { [ "$(ps -o pgid= -p "$group" | tr -d ' ')" = "$group" ]; }
-# What the script started, its X server (in a session of its own) too, still
-# running; zombies run no more.
-run_left() {
-  ps -eo pgid=,pid=,stat=,args= |
-    awk -v g="$group" -v p=" $(echo $started) " '($1 == g || index(p, " " $2 " ")) && $3 !~ /^Z/'
-}
-run_gone() { [ -z "$(run_left)" ]; }
-
 env -u DISPLAY ZIB_RUN_PORT=0 ZIB_RUN_SECONDS=3600 setsid bash "$src/scripts/run.sh" "$work" \
   > "$work/client.out" 2>&1 < /dev/null &
 group=$!
@@ -63,7 +43,7 @@ timer=
 for p in $started; do [ "$(ps -o comm= -p "$p")" = timeout ] && timer=$p; done
 [ -n "$timer" ] || fail "no timer in the script"
 kill -ALRM "$timer"
-until_ok run_gone || fail "still running after the time given: $(run_left)"
+until_ok group_gone || fail "still running after the time given: $(group_left)"
 wait "$group"
 run_rc=$?
 group=

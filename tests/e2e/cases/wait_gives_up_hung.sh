@@ -15,17 +15,7 @@ go_on() {
 trap 'go_on; cleanup' EXIT
 kill -STOP "$client_pid"
 log_before=$(stat -c %s "$work/server.log")
-started=$SECONDS
-(wait_for "never logged" "$work/client.out"; echo "$?" > "$work/wait.rc") &
-waiter=$!
-# Bounded by hand, for the helpers' own bound is what is tested.
-limit=$((still_secs + 10))
-while kill -0 "$waiter" 2>/dev/null && ((SECONDS - started <= limit)); do pause 0.2; done
-took=$((SECONDS - started))
-kill "$waiter" 2>/dev/null && fail "the wait beside the stopped client had not given up after ${took}s (still_secs=$still_secs)"
-wait "$waiter"
-[ "$(cat "$work/wait.rc" 2>/dev/null)" = 1 ] || fail "the wait ended with status '$(cat "$work/wait.rc" 2>/dev/null)', not 1"
-((took >= still_secs)) || fail "the wait gave up after ${took}s, before the client had stood still for ${still_secs}s"
+wait_gives_up_at "beside the stopped client" "the client"
 # Else the case stood still, and the first rule gave up.
 [ "$(stat -c %s "$work/server.log")" -gt "$log_before" ] ||
   fail "the server's log did not grow while the client was stopped: no creatures sent"
