@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "core/compression.h"
@@ -153,6 +154,15 @@ std::string pile_name(const Item& item, long qty) {
   if (qty == 1) return one_thing(item);
   if (item.get_base_code() == ITEM_BASE_CURRENCY) return format_str("%ld ", qty) + wl.get_currency_name(qty);
   return wl.get_full_name(item) + format_str(" (x%ld)", qty);
+}
+
+// The top of the pile at a cell, end() when nothing lies there: the last
+// thing put there. The client keeps the ground in the order it was told of
+// it and draws a cell's last over the others.
+std::vector<MarketGround>::iterator top_of_pile(std::vector<MarketGround>& ground, int x, int y) {
+  const auto top = std::find_if(ground.rbegin(), ground.rend(),
+                                [&](const MarketGround& g) { return g.x == x && g.y == y; });
+  return top == ground.rend() ? ground.end() : std::prev(top.base());
 }
 
 // The moves of one "J\tLIST\tITEM@STEPS:..." line, applied to the pack as
@@ -924,11 +934,10 @@ void DevSession::look(int x, int y) {
     send(format_str("MsYou see a goblin (%d%% health).", goblin_health()));
     return;
   }
-  for (const MarketGround& g : market.ground)
-    if (g.x == x && g.y == y) {
-      send("MsYou see " + pile_name(g.item, g.qty) + " on the ground.");
-      return;
-    }
+  if (const auto top = top_of_pile(market.ground, x, y); top != market.ground.end()) {
+    send("MsYou see " + pile_name(top->item, top->qty) + " on the ground.");
+    return;
+  }
   if (x == pl.x && y == pl.y) {
     send("MsThat is you.");
     return;
@@ -1007,8 +1016,8 @@ bool DevSession::market_craft(const std::string& line) {
 }
 
 void DevSession::pick_up(int x, int y) {
-  auto g = std::find_if(market.ground.begin(), market.ground.end(),
-                        [&](const MarketGround& e) { return e.x == x && e.y == y; });
+  // What the player sees there.
+  const auto g = top_of_pile(market.ground, x, y);
   if (g == market.ground.end()) {
     send(std::string("MsThere is nothing ") + (x == pl.x && y == pl.y ? "here" : "there") + " to pick up.");
     return;

@@ -122,6 +122,15 @@ struct DevSessionTest : ::testing::Test {
     for (std::string l; std::getline(in, l);) n += l.find(text) != std::string::npos;
     return n;
   }
+  // Ends the session (its pack is stored), gives the stored pack `items`
+  // ("CODE COUNT", as the character file holds them) and logs in again.
+  void carry(const std::vector<std::string>& items) {
+    session->close("adding to the pack");
+    std::string file = TempDir::read("chars/Demo.plr");
+    for (const std::string& i : items) file += "ITEM=" + i + "\n";
+    TempDir::write("chars/Demo.plr", file);
+    log_in();
+  }
   // Where the server has the character: its answer to a resync.
   std::string where() {
     const std::string r = say("m 0 0 0 0 0").front();
@@ -418,6 +427,40 @@ TEST_F(DevSessionTest, ALoginNumberOutOfItsRangeIsRefused) {
     connect();
     EXPECT_EQ(say(line).front(), "");
     EXPECT_TRUE(session->closed());
+  }
+}
+
+// A pile is named by what lies on top, which the client draws: the last
+// thing put there. A name ending in "ss" is one thing, not a plural. Each
+// row drops the things on the cell east of the start (6 5) in order, looks
+// at it, and picks up the top.
+TEST_F(DevSessionTest, ThePileIsNamedByWhatLiesOnTop) {
+  struct Row {
+    std::vector<std::string> drops;  // "CODE COUNT"
+    std::string seen, got;
+  };
+  const std::vector<Row> rows = {
+      {{"192 1", "108 1"}, "MsYou see a lamp oil on the ground.", "I 108 1 0"},
+      {{"108 1", "192 1"}, "MsYou see a lantern on the ground.", "I 192 1 0"},
+      {{"192 1", "108 2"}, "MsYou see lamp oil (x2) on the ground.", "I 108 2 0"},
+      {{"1b4 1"}, "MsYou see a plate cuirass on the ground.", "I 1b4 1 0"},
+      {{"179 1"}, "MsYou see a valley pass on the ground.", "I 179 1 0"},
+      {{"1a1 1"}, "MsYou see a sling stone on the ground.", "I 1a1 1 0"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.seen);
+    play_anew();
+    carry({"00000192 1", "00000108 2", "000001b4 1", "00000179 1", "000001a1 1"});
+    for (const std::string& d : r.drops)
+      ASSERT_EQ(say("d 6 5 " + d).front().rfind("J " + d + " 0", 0), 0u);
+    EXPECT_EQ(say("s 6 5 0").front(), r.seen);
+    const std::vector<std::string> got = say("g 6 5 1 0");
+    EXPECT_TRUE(has_line(got, r.got)) << joined(got);
+    if (r.drops.size() == 2) {
+      const std::string under = r.drops[0].substr(0, 3);
+      EXPECT_EQ(say("s 6 5 0").front(), under == "192" ? "MsYou see a lantern on the ground."
+                                                       : "MsYou see a lamp oil on the ground.");
+    }
   }
 }
 
