@@ -24,18 +24,18 @@ grep -q "intro: menu" "$work/client.txt" || fail "no menu after the title screen
 still_secs=5
 logs() { stat -c %s -- "$work"/*.log "$work"/*.out 2>/dev/null; }
 logs_before=$(logs)
-started=$SECONDS
+began=$SECONDS
 (wait_for "never logged" "$work/client.txt"; echo "$?" > "$work/wait.rc") &
 waiter=$!
 # Twice $still_secs at least, a screen at a time.
-while ((SECONDS - started <= 2 * still_secs)); do
+while ((SECONDS - began <= 2 * still_secs)); do
   kill -0 "$waiter" 2>/dev/null ||
-    fail "the wait gave up after $((SECONDS - started))s while the client entered a screen for each key ($(screens) so far)"
+    fail "the wait gave up after $((SECONDS - began))s while the client entered a screen for each key ($(screens) so far)"
   next_screen j
   next_screen '\033'
 done
 kill -0 "$waiter" 2>/dev/null ||
-  fail "the wait gave up after $((SECONDS - started))s while the client entered a screen for each key"
+  fail "the wait gave up after $((SECONDS - began))s while the client entered a screen for each key"
 [ "$(logs)" = "$logs_before" ] || fail "a log of the case grew: the trace was not alone"
 [ "$(ticks)" = 0 ] || fail "the client ticked: it was in play"
 
