@@ -376,6 +376,18 @@ sent_after() {
   [ -n "$from" ] && sent_since "$from" | head -n "$2"
 }
 
+# Stops the client as a hung one stands; it goes on when the case ends, so
+# that it can be ended in order.
+go_on() {
+  local rc=$?
+  [ -n "$client_pid" ] && kill -CONT "$client_pid" 2>/dev/null
+  return $rc
+}
+stop_client() {
+  trap 'go_on; cleanup' EXIT
+  kill -STOP "$client_pid"
+}
+
 ticked_to() { [ "$(ticks)" -ge "$1" ]; }
 # Waits until the client has ticked $1 more times.
 wait_ticks() { until_ok ticked_to $(( $(ticks) + $1 )); }
