@@ -150,12 +150,12 @@ eventually() {
 # status 1, after $still_secs of standing still and within ten seconds more.
 # $1 says where the client stands, and what stood still, for the messages.
 wait_gives_up_at() {
-  local where=$1 still=$2 started=$SECONDS took waiter limit=$((still_secs + 10))
+  local where=$1 still=$2 began=$SECONDS took waiter limit=$((still_secs + 10))
   (wait_for "never logged" "$work/client.out"; echo "$?" > "$work/wait.rc") &
   waiter=$!
   # Bounded by hand, for the helpers' own bound is what is tested.
-  while kill -0 "$waiter" 2>/dev/null && ((SECONDS - started <= limit)); do pause 0.2; done
-  took=$((SECONDS - started))
+  while kill -0 "$waiter" 2>/dev/null && ((SECONDS - began <= limit)); do pause 0.2; done
+  took=$((SECONDS - began))
   kill "$waiter" 2>/dev/null && fail "the wait $where had not given up after ${took}s (still_secs=$still_secs)"
   wait "$waiter"
   [ "$(cat "$work/wait.rc" 2>/dev/null)" = 1 ] ||
@@ -166,7 +166,9 @@ wait_gives_up_at() {
 # A case that runs scripts/run.sh in a process group of its own sets $group
 # to its leader and $started to what the script had started (its X server
 # sits in a session of its own). The processes of both still running (an
-# ended one not reaped yet, a zombie, runs no more):
+# ended one not reaped yet, a zombie, runs no more). The end of every case
+# kills whatever $started holds: no other variable of a case, nor a local
+# of a helper that may fail, takes that name.
 group=
 started=
 group_left() {
@@ -372,6 +374,18 @@ sent_after() {
   from=$(awk -v l="* process_pkt : [$1]" 'substr($0, length($0) - length(l) + 1) == l { print NR; exit }' \
     "$trace" 2>/dev/null)
   [ -n "$from" ] && sent_since "$from" | head -n "$2"
+}
+
+# Stops the client as a hung one stands; it goes on when the case ends, so
+# that it can be ended in order.
+go_on() {
+  local rc=$?
+  [ -n "$client_pid" ] && kill -CONT "$client_pid" 2>/dev/null
+  return $rc
+}
+stop_client() {
+  trap 'go_on; cleanup' EXIT
+  kill -STOP "$client_pid"
 }
 
 ticked_to() { [ "$(ticks)" -ge "$1" ]; }

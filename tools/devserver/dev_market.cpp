@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "core/compression.h"
@@ -21,6 +22,7 @@
 #include "core/string_utils.h"
 #include "core/tiles.h"
 #include "core/utils.h"
+#include "dev_request.h"
 #include "dev_session.h"
 #include "net/socket.h"
 
@@ -152,6 +154,15 @@ std::string pile_name(const Item& item, long qty) {
   if (qty == 1) return one_thing(item);
   if (item.get_base_code() == ITEM_BASE_CURRENCY) return format_str("%ld ", qty) + wl.get_currency_name(qty);
   return wl.get_full_name(item) + format_str(" (x%ld)", qty);
+}
+
+// The top of the pile at a cell, end() when nothing lies there: the last
+// thing put there. The client keeps the ground in the order it was told of
+// it and draws a cell's last over the others.
+std::vector<MarketGround>::iterator top_of_pile(std::vector<MarketGround>& ground, int x, int y) {
+  const auto top = std::find_if(ground.rbegin(), ground.rend(),
+                                [&](const MarketGround& g) { return g.x == x && g.y == y; });
+  return top == ground.rend() ? ground.end() : std::prev(top.base());
 }
 
 // The moves of one "J\tLIST\tITEM@STEPS:..." line, applied to the pack as
@@ -482,9 +493,11 @@ bool DevSession::market_request(const std::string& line) {
 
 // Talk, topics, chat, the price line.
 bool DevSession::market_talk(const std::string& line) {
-  int x = 0, y = 0;
-  unsigned long carried = 0, banked = 0;
-  if (std::sscanf(line.c_str(), "t %d %d %lu %lu", &x, &y, &carried, &banked) == 4) {
+  if (DevRequest r(line, "t"); r.matches()) {
+    int x = 0, y = 0;
+    unsigned long carried = 0, banked = 0;
+    r.number(x, DEV_FIELD_INT).number(y, DEV_FIELD_INT).number(carried, DEV_FIELD_SUM).number(banked, DEV_FIELD_SUM);
+    if (!r.done()) return r.refuse(id);
     const MarketFigure* f = figure_at(x, y);
     dev_log("talk[%d]: %d %d %s", id, x, y, f ? f->name : "nobody");
     compare_packs(id, market.pack, carried, banked);
@@ -504,21 +517,22 @@ bool DevSession::market_talk(const std::string& line) {
     greet(f->id);
     return true;
   }
-  if (line.size() > 1 && line[0] == 'T' && line[1] == CODEC_UNIT_SEP) {
+  if (DevRequest r(line, "T", CODEC_UNIT_SEP); r.matches()) {
     int npc = 0;
-    const size_t text_at = line.find(CODEC_UNIT_SEP, 2);
-    if (text_at == std::string::npos || std::sscanf(line.c_str() + 2, "%d", &npc) != 1) return true;
-    const std::string asked = line.substr(text_at + 1);
+    std::string asked;
+    if (!r.number(npc, DEV_FIELD_INT).rest(asked).done()) return r.refuse(id);
     dev_log("topic[%d]: npc %d '%s'", id, npc, asked.c_str());
     note_counterpart(npc);
     answer_topic(npc, asked);
     return true;
   }
-  char item[64] = {};
-  int price = 0;
-  if (std::sscanf(line.c_str(), "T /sp %63s %d", item, &price) == 2) {
-    dev_log("price[%d]: %s %d", id, item, price);
-    send(format_str("MsPrice of %s set to %d.", item, price));
+  if (line.rfind("T /sp ", 0) == 0) {
+    DevRequest r(line, "T /sp");
+    std::string item;
+    int price = 0;
+    if (!r.word(item).number(price, DEV_FIELD_INT).done()) return r.refuse(id);
+    dev_log("price[%d]: %s %d", id, item.c_str(), price);
+    send(format_str("MsPrice of %s set to %d.", item.c_str(), price));
     return true;
   }
   if (line.rfind("T ", 0) == 0) {
@@ -652,24 +666,22 @@ void DevSession::chat(const std::string& text) {
 // ---- Trading ----------------------------------------------------------------------
 
 bool DevSession::market_trade(const std::string& line) {
-  unsigned long carried = 0, banked = 0;
-  char key = 0;
-  if (std::sscanf(line.c_str(), "%c %lu %lu", &key, &carried, &banked) == 3 && (key == 'b' || key == 'B') &&
-      line.size() > 1 && line[1] == ' ') {
+  for (const char* key : {"b", "B"}) {
+    DevRequest r(line, key);
+    if (!r.matches()) continue;
+    unsigned long carried = 0, banked = 0;
+    if (!r.number(carried, DEV_FIELD_SUM).number(banked, DEV_FIELD_SUM).done()) return r.refuse(id);
     compare_packs(id, market.pack, carried, banked);
-    if (key == 'b') open_buying();
+    if (*key == 'b') open_buying();
     else open_selling();
     return true;
   }
   if (line.rfind("j ", 0) == 0) {
     if (line != "j 0 0 0 0 0 0") {
-      market.picked.push_back(line.substr(2));
+      market.picked.push_back(line);
       return true;
     }
-    for (const std::string& p : market.picked) {
-      dev_log("trade[%d]: %s", id, p.c_str());
-      apply_trade(p);
-    }
+    for (const std::string& p : market.picked) apply_trade(p);
     market.picked.clear();
     market.open_list = 0;
     return true;
@@ -743,15 +755,19 @@ void DevSession::open_chest() {
   send(format_str("U P %d %s %d 0", CHEST_ID, currency().c_str(), CHEST_NUMBER));
 }
 
-// One picked line of the list just closed: "item qty partner price bank flag".
+// One picked line of the list just closed: "j item qty partner price bank flag".
 void DevSession::apply_trade(const std::string& picked) {
-  char text[1001] = {};
+  DevRequest r(picked, "j");
+  std::string text;
   long qty = 0;
   int partner = 0, price = 0, bank = 0, flag = 0;
-  if (std::sscanf(picked.c_str(), "%1000s %ld %d %d %d %d", text, &qty, &partner, &price, &bank, &flag) != 6 ||
-      qty < 1)
+  r.word(text).number(qty, DEV_FIELD_COUNT).number(partner, DEV_FIELD_INT).number(price, DEV_FIELD_INT);
+  if (!r.number(bank, DEV_FIELD_FLAG).number(flag, DEV_FIELD_FLAG).done()) {
+    r.refuse(id);
     return;
-  const Item item{std::string(text)};
+  }
+  dev_log("trade[%d]: %s", id, picked.c_str() + 2);
+  const Item item{text};
   ItemList& pack = market.pack;
   // A pick the client's pack allowed and ours does not (the two differ) is
   // refused, and the player is told why nothing came of it.
@@ -820,19 +836,24 @@ void DevSession::apply_trade(const std::string& picked) {
 
 bool DevSession::market_action(const std::string& line) {
   int x = 0, y = 0, z = 0, kind = 0, target = 0;
-  if (std::sscanf(line.c_str(), "s %d %d %d", &x, &y, &kind) == 3) {
+  // Open or look (kind 0), activate (2).
+  if (DevRequest r(line, "s"); r.matches()) {
+    if (!r.number(x, DEV_FIELD_INT).number(y, DEV_FIELD_INT).number(kind, {0, 2}).done()) return r.refuse(id);
     if (kind == 2) activate(x, y);
     else look(x, y);
     return true;
   }
-  if (std::sscanf(line.c_str(), "S %d %d %d", &x, &y, &kind) == 3) {
+  if (DevRequest r(line, "S"); r.matches()) {
+    if (!r.number(x, DEV_FIELD_INT).number(y, DEV_FIELD_INT).number(kind, DEV_FIELD_FLAG).done()) return r.refuse(id);
     const MarketFigure* f = figure_at(x, y);
     if (f && f->id == CHEST_ID && distance(x, y, pl.x, pl.y) <= 1) open_chest();
     else send("MsYou search and find nothing.");
     return true;
   }
-  int all = 0;
-  if (std::sscanf(line.c_str(), "g %d %d %d %d", &x, &y, &z, &all) == 4) {
+  if (DevRequest r(line, "g"); r.matches()) {
+    int all = 0;
+    r.number(x, DEV_FIELD_INT).number(y, DEV_FIELD_INT).number(z, DEV_FIELD_INT).number(all, DEV_FIELD_FLAG);
+    if (!r.done()) return r.refuse(id);
     pick_up(x, y);
     return true;
   }
@@ -846,36 +867,50 @@ bool DevSession::market_action(const std::string& line) {
     for (const std::string& d : drops) drop(d);
     return true;
   }
-  char text[1001] = {};
-  int away = 0;
-  if (std::sscanf(line.c_str(), "U %1000s %d %d %d %d", text, &x, &y, &z, &away) == 5) {
-    use(Item(std::string(text)), x, y);
+  if (DevRequest r(line, "U"); r.matches()) {
+    std::string text;
+    int away = 0;
+    r.word(text).number(x, DEV_FIELD_INT).number(y, DEV_FIELD_INT).number(z, DEV_FIELD_INT);
+    if (!r.number(away, DEV_FIELD_FLAG).done()) return r.refuse(id);
+    use(Item(text), x, y);
     return true;
   }
-  int spell = 0, ok = 0;
-  const int cast = std::sscanf(line.c_str(), "M %d %d %d %d %d", &spell, &ok, &x, &y, &target);
-  if (cast >= 2) {
-    if (ok == 1) cast_spell(spell, cast == 5, x, y, target);
+  // "M SPELL OK", or cast at a cell: "M SPELL 1 X Y TARGET SINCE". A spell
+  // the client could not cast is -1.
+  if (DevRequest r(line, "M"); r.matches()) {
+    int spell = 0, ok = 0;
+    long long since = 0;
+    r.number(spell, {-1, INT_MAX}).number(ok, DEV_FIELD_FLAG);
+    const bool at_cell = r.more();
+    if (at_cell)
+      r.number(x, DEV_FIELD_INT).number(y, DEV_FIELD_INT).number(target, DEV_FIELD_INT).number(since, DEV_FIELD_ANY);
+    if (!r.done()) return r.refuse(id);
+    if (ok == 1) cast_spell(spell, at_cell, x, y, target);
     return true;
   }
-  char way = 0;
-  char weapon[1001] = {}, ammo[1001] = {};
-  const int blow = std::sscanf(line.c_str(), "a %c %d %d %d %d %*s %*d %1000s %1000s", &way, &x, &y, &z, &target,
-                               weapon, ammo);
-  if (blow >= 6 && way != 'r') {
-    attack(x, y, target, Item(std::string(weapon)), false);
+  // "a WAY X Y LEVEL TARGET SINCE FLAG WEAPON [AMMO]": a blow, or a shot (way r).
+  if (DevRequest r(line, "a"); r.matches()) {
+    std::string way, weapon, ammo;
+    long long since = 0;
+    int flag = 0;
+    r.word(way).check(way.size() == 1, "the way is not one letter");
+    r.number(x, DEV_FIELD_INT).number(y, DEV_FIELD_INT).number(z, DEV_FIELD_INT).number(target, DEV_FIELD_INT);
+    r.number(since, DEV_FIELD_ANY).number(flag, DEV_FIELD_INT).word(weapon);
+    if (r.more()) r.word(ammo);
+    if (!r.done()) return r.refuse(id);
+    if (way == "r") shoot(x, y, target, Item(weapon), Item(ammo));
+    else attack(x, y, target, Item(weapon), false);
     return true;
   }
-  if (blow >= 6) {
-    shoot(x, y, target, Item(std::string(weapon)), Item(std::string(ammo)));
+  if (DevRequest r(line, "I"); r.matches()) {
+    int hide = 0;
+    if (!r.number(hide, DEV_FIELD_FLAG).done()) return r.refuse(id);
+    send(hide ? "MsYou crouch, but the open market hides no one." : "MsYou are not hiding.");
     return true;
   }
-  if (line == "I 1" || line == "I 0") {
-    send(line == "I 1" ? "MsYou crouch, but the open market hides no one." : "MsYou are not hiding.");
-    return true;
-  }
-  int light = 0;
-  if (std::sscanf(line.c_str(), "z %d", &light) == 1) {
+  if (DevRequest r(line, "z"); r.matches()) {
+    int light = 0;
+    if (!r.number(light, DEV_FIELD_FLAG).done()) return r.refuse(id);
     if (market.pack.get_qty(LANTERN) < 1) send("MsYou have nothing to light.");
     else send(light ? "MsYou light your lantern." : "MsYou put out your lantern.");
     return true;
@@ -899,11 +934,10 @@ void DevSession::look(int x, int y) {
     send(format_str("MsYou see a goblin (%d%% health).", goblin_health()));
     return;
   }
-  for (const MarketGround& g : market.ground)
-    if (g.x == x && g.y == y) {
-      send("MsYou see " + pile_name(g.item, g.qty) + " on the ground.");
-      return;
-    }
+  if (const auto top = top_of_pile(market.ground, x, y); top != market.ground.end()) {
+    send("MsYou see " + pile_name(top->item, top->qty) + " on the ground.");
+    return;
+  }
   if (x == pl.x && y == pl.y) {
     send("MsThat is you.");
     return;
@@ -937,16 +971,19 @@ void DevSession::activate(int x, int y) {
 
 // "cm" and "ci": the product chosen, then its base ingredient.
 bool DevSession::market_craft(const std::string& line) {
-  char made[64] = {}, base[64] = {};
+  DevRequest req(line, "cm");
+  const bool chosen = req.matches();
+  if (!chosen) req = DevRequest(line, "ci");
+  if (!req.matches()) return false;
+  std::string made, base;
   int number = 0;
-  const bool chosen = std::sscanf(line.c_str(), "cm %63s %d %63s", made, &number, base) == 3;
-  if (!chosen && std::sscanf(line.c_str(), "ci %63s %d %63s", made, &number, base) != 3) return false;
-  dev_log("craft[%d]: %s %s from %s", id, chosen ? "chose" : "makes", made, base);
+  if (!req.word(made).number(number, DEV_FIELD_INT).word(base).done()) return req.refuse(id);
+  dev_log("craft[%d]: %s %s from %s", id, chosen ? "chose" : "makes", made.c_str(), base.c_str());
   if (!beside(KILN_ID)) {
     send("CxThe kiln is not beside you.");
     return true;
   }
-  const Item product{std::string(made)};
+  const Item product{made};
   const Recipe* r = nullptr;
   for (const Recipe& c : RECIPES)
     if (c.product == product) r = &c;
@@ -963,7 +1000,7 @@ bool DevSession::market_craft(const std::string& line) {
     // takes the next step.
     send("CxThe kiln heats up ...");
     market.later.emplace_back(dev_now_ms() + r->ms + 300,
-                              format_str("Ci %d %s^%s", RECIPE_NUMBER, made, r->ingredient.str(false).c_str()));
+                              format_str("Ci %d %s^%s", RECIPE_NUMBER, made.c_str(), r->ingredient.str(false).c_str()));
     return true;
   }
   if (market.pack.get_qty(r->ingredient) < 1) {
@@ -979,8 +1016,8 @@ bool DevSession::market_craft(const std::string& line) {
 }
 
 void DevSession::pick_up(int x, int y) {
-  auto g = std::find_if(market.ground.begin(), market.ground.end(),
-                        [&](const MarketGround& e) { return e.x == x && e.y == y; });
+  // What the player sees there.
+  const auto g = top_of_pile(market.ground, x, y);
   if (g == market.ground.end()) {
     send(std::string("MsThere is nothing ") + (x == pl.x && y == pl.y ? "here" : "there") + " to pick up.");
     return;
@@ -998,18 +1035,22 @@ void DevSession::pick_up(int x, int y) {
 
 // One "d x y item count": the item leaves the pack and lies where it fell.
 void DevSession::drop(const std::string& request) {
+  DevRequest r(request, "d");
   int x = 0, y = 0;
   long count = 0;
-  char text[1001] = {};
-  if (std::sscanf(request.c_str(), "d %d %d %1000s %ld", &x, &y, text, &count) != 4 || count < 1) return;
-  const Item item{std::string(text)};
+  std::string text;
+  if (!r.number(x, DEV_FIELD_INT).number(y, DEV_FIELD_INT).word(text).number(count, DEV_FIELD_COUNT).done()) {
+    r.refuse(id);
+    return;
+  }
+  const Item item{text};
   if (market.pack.get_qty(item) < count || distance(x, y, pl.x, pl.y) > 1 || !market_cell_free(x, y)) {
     send("MsYou cannot drop that there.");
     return;
   }
-  dev_log("drop[%d]: %s %ld", id, text, count);
+  dev_log("drop[%d]: %s %ld", id, text.c_str(), count);
   market.pack.remove(item, count);
-  send(format_str("J %s %ld 0", text, count));
+  send(format_str("J %s %ld 0", text.c_str(), count));
   put_on_ground(item, count, x, y);
 }
 

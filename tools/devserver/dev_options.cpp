@@ -1,20 +1,8 @@
 #include "dev_options.h"
 
-#include <charconv>
 #include <climits>
 
 #include "core/string_utils.h"
-
-bool dev_parse_number(const std::string& text, int lo, int hi, int& out) {
-  long long v = 0;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  // from_chars takes no blank, no plus and no "0x"; it must take every byte.
-  const auto [end, ec] = std::from_chars(first, last, v, 10);
-  if (text.empty() || ec != std::errc() || end != last || v < lo || v > hi) return false;
-  out = static_cast<int>(v);
-  return true;
-}
 
 namespace {
 

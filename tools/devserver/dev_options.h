@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "dev_request.h"
 #include "dev_session.h"
 
 // The ranges of the number options.
@@ -14,10 +15,6 @@ constexpr int DEV_SLOTS_MAX = 1000;  // each slot is a descriptor and a session
 constexpr int DEV_CROWD_MAX = 1000;
 constexpr int DEV_CLOCK_MINUTES = 1440;
 constexpr int DEV_CELL_MAX = 32767;  // a character's cell is 16 bits
-
-// A whole decimal number from `lo` to `hi`: digits with at most a leading
-// minus, nothing before or after them. False, `out` untouched, otherwise.
-bool dev_parse_number(const std::string& text, int lo, int hi, int& out);
 
 // Reads the options after the program name into `o` (--help is the caller's).
 // "" when every one was read; else the message naming the first refused

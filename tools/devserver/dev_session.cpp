@@ -21,6 +21,7 @@
 #include "core/spells.h"
 #include "core/string_utils.h"
 #include "core/utils.h"
+#include "dev_request.h"
 #include "net/socket.h"
 
 namespace {
@@ -44,13 +45,6 @@ bool is_hex(const std::string& s, size_t max_len) {
   if (s.empty() || s.size() > max_len) return false;
   for (char c : s)
     if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-bool is_int(const std::string& s) {
-  size_t i = s.size() > 1 && s[0] == '-' ? 1 : 0;
-  if (i >= s.size() || s.size() > 11) return false;
-  for (; i < s.size(); ++i)
-    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
   return true;
 }
 bool is_name(const std::string& s, size_t max_len, bool letters_only) {
@@ -88,7 +82,9 @@ long long dev_now_ms() {
 }
 
 void dev_log_open(const std::string& path) {
-  if (!path.empty()) log_file = std::fopen(path.c_str(), "a");
+  if (path.empty()) return;
+  if (log_file) std::fclose(log_file);
+  log_file = std::fopen(path.c_str(), "a");
 }
 
 void dev_log(const char* fmt, ...) {
@@ -110,10 +106,8 @@ std::string parse_login_line(const std::string& line, LoginRequest& out) {
   split(line, " ", f);
   if (f.size() != LOGIN_FIELDS) return format_str("%zu fields instead of %d", f.size(), LOGIN_FIELDS);
   if (f[0] != "C") return "not a login line";
-  if (!is_hex(f[1], 8)) return "program checksum";
-  out.program_crc = static_cast<unsigned>(std::strtoul(f[1].c_str(), nullptr, 16));
-  if (!is_int(f[11]) || (f[11] != "0" && f[11] != "1")) return "create flag";
-  out.create = f[11] == "1";
+  if (!is_hex(f[1], 8) || !dev_parse_number(f[1], 0, UINT32_MAX, out.program_crc, 16)) return "program checksum";
+  if (!dev_parse_number(f[11], 0, 1, out.create)) return "create flag";
   if (!is_name(f[2], LOGIN_ACCOUNT_MAX, false)) return "account name";
   if (!is_name(f[3], LOGIN_PASSWORD_MAX, false)) return "password";
   if (!is_name(f[4], out.create ? LOGIN_NEW_NAME_MAX : LOGIN_CHARACTER_MAX, out.create != 0))
@@ -122,11 +116,14 @@ std::string parse_login_line(const std::string& line, LoginRequest& out) {
   if (!is_word(f[6])) return "program name";
   if (!is_word(f[7])) return "platform";
   if (f[8] != "x" || f[9] != "x" || f[10] != "x") return "reserved fields";
-  if (!is_hex(f[12], 8)) return "avatar";
-  if (!is_int(f[13])) return "class";
+  if (!is_hex(f[12], 8) || !dev_parse_number(f[12], 0, UINT32_MAX, out.avatar, 16)) return "avatar";
+  if (!dev_parse_number(f[13], INT_MIN, INT_MAX, out.cls)) return "class";
   if (f[14].size() != 1) return "gender";
   if (!is_hex(f[15], 16)) return "reserved number";
-  if (!is_int(f[16]) || !is_int(f[17]) || !is_int(f[18])) return "trailing numbers";
+  int reserved = 0;
+  if (!dev_parse_number(f[16], INT_MIN, INT_MAX, reserved) || !dev_parse_number(f[17], INT_MIN, INT_MAX, out.hide_dm) ||
+      !dev_parse_number(f[18], INT_MIN, INT_MAX, out.race))
+    return "trailing numbers";
   if (out.create && f[14] != "M" && f[14] != "F") return "gender";
   out.account = f[2];
   out.password = f[3];
@@ -134,11 +131,7 @@ std::string parse_login_line(const std::string& line, LoginRequest& out) {
   out.dm_password = f[5];
   out.program = f[6];
   out.platform = f[7];
-  out.avatar = static_cast<unsigned>(std::strtoul(f[12].c_str(), nullptr, 16));
-  out.cls = std::atoi(f[13].c_str());
   out.gender = f[14][0];
-  out.hide_dm = std::atoi(f[17].c_str());
-  out.race = std::atoi(f[18].c_str());
   return "";
 }
 
@@ -425,12 +418,13 @@ bool DevSession::serve_requests(const std::string& line) {
     }
     return true;
   }
+  // The level asked for is that of the last change sent, whatever it names.
+  DevRequest r(line, "L");
+  if (!r.matches()) return false;
   int level = 0;
-  if (std::sscanf(line.c_str(), "L %d", &level) == 1) {
-    send_level(current_map, true);
-    return true;
-  }
-  return false;
+  if (!r.number(level, DEV_FIELD_INT).done()) return r.refuse(id);
+  send_level(current_map, true);
+  return true;
 }
 
 void DevSession::push_file(const std::string& which) {
@@ -569,12 +563,18 @@ bool DevSession::cell_free(int x, int y) {
 }
 
 bool DevSession::on_move(const std::string& line) {
+  DevRequest r(line, "m");
+  if (!r.matches()) return false;
   int tx = 0, ty = 0, lvl = 0, ox = 0, oy = 0, token = 0;
-  int n = std::sscanf(line.c_str(), "m %d %d %d %d %d %d", &tx, &ty, &lvl, &ox, &oy, &token);
-  if (n < 5) return false;
+  r.number(tx, DEV_FIELD_INT).number(ty, DEV_FIELD_INT).number(lvl, DEV_FIELD_INT);
+  r.number(ox, DEV_FIELD_INT).number(oy, DEV_FIELD_INT);
+  // Without the step's token, the client asks where the character stands.
+  const bool resync = !r.more();
+  if (!resync) r.number(token, DEV_FIELD_INT);
+  if (!r.done()) return r.refuse(id);
   const std::string here = format_str("%s %s %s", dev_b222(pl.x).c_str(), dev_b222(pl.y).c_str(),
                                       dev_b222(pl.map_level).c_str());
-  if (n == 5) {
+  if (resync) {
     // The client lost track of its place: tell it where it stands.
     dev_log("resync[%d]: %d %d", id, pl.x, pl.y);
     send(format_str("m -1 %d %d %d %d 0", pl.x, pl.y, pl.map_level, pl.direction));
@@ -605,16 +605,19 @@ bool DevSession::on_move(const std::string& line) {
 // Hotkey slots: "n i %d %s" (an item, 0 for none) and "n s %d %x" (a spell
 // id, -1 for none). They are kept in the character and sent back at login.
 bool DevSession::store_hotkey(const std::string& line) {
-  char kind = 0;
-  int slot = -1;
-  char value[128] = {};
-  if (std::sscanf(line.c_str(), "n %c %d %127s", &kind, &slot, value) != 3) return false;
-  if (slot < 0 || slot >= PLAYER_HOTKEYS) return true;
-  if (kind == 'i') {
-    pl.item_binds[slot] = std::strcmp(value, "0") == 0 ? Item(0L) : Item(std::string(value));
-  } else if (kind == 's') {
-    pl.spell_binds[slot] = std::strcmp(value, "-1") == 0 ? -1 : static_cast<int>(std::strtol(value, nullptr, 16));
-  }
+  DevRequest r(line, "n");
+  if (!r.matches()) return false;
+  std::string kind, item;
+  int slot = 0, spell = -1;
+  r.word(kind);
+  r.check(kind == "i" || kind == "s", "the slot holds neither an item (i) nor a spell (s)");
+  r.number(slot, {0, PLAYER_HOTKEYS - 1});
+  // A spell's id in hexadecimal, -1 for none.
+  if (kind == "s") r.number(spell, {-1, INT_MAX}, 16);
+  else r.word(item);
+  if (!r.done()) return r.refuse(id);
+  if (kind == "i") pl.item_binds[slot] = item == "0" ? Item(0L) : Item(item);
+  else pl.spell_binds[slot] = spell;
   return true;
 }
 
@@ -647,9 +650,11 @@ void DevSession::offer_levels() {
 }
 
 bool DevSession::take_levels(const std::string& line) {
+  DevRequest r(line, "H");
+  if (!r.matches()) return false;
   int points[4] = {};
-  if (std::sscanf(line.c_str(), "H %d %d %d %d", &points[0], &points[1], &points[2], &points[3]) != 4)
-    return false;
+  for (int& p : points) r.number(p, DEV_FIELD_INT);
+  if (!r.done()) return r.refuse(id);
   dev_log("levelup[%d]: %d %d %d %d", id, points[0], points[1], points[2], points[3]);
   const int due = levels_due();
   if (due == 0) {

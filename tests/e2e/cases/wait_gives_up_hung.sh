@@ -6,14 +6,7 @@
 still_secs=5
 start_play --market
 wait_ticks 2 || fail "the client does not tick in play"
-# The client goes on when the case ends, so that it can be ended in order.
-go_on() {
-  local rc=$?
-  [ -n "$client_pid" ] && kill -CONT "$client_pid" 2>/dev/null
-  return $rc
-}
-trap 'go_on; cleanup' EXIT
-kill -STOP "$client_pid"
+stop_client
 log_before=$(stat -c %s "$work/server.log")
 wait_gives_up_at "beside the stopped client" "the client"
 # Else the case stood still, and the first rule gave up.

@@ -90,6 +90,7 @@ TEST(DevOptionsTest, NumbersAreTakenWholeAndInRangeOrRefusedAsTyped) {
       {{"--start", "5"}, 0, "--start \"5\" is not a cell X,Y of whole numbers from 0 to 32767"},
       {{"--start", "5, 5"}, 0, "--start \"5, 5\" is not a cell X,Y of whole numbers from 0 to 32767"},
       {{"--start", "-1,5"}, 0, "--start \"-1,5\" is not a cell X,Y of whole numbers from 0 to 32767"},
+      {{"--start", "5,-1"}, 0, "--start \"5,-1\" is not a cell X,Y of whole numbers from 0 to 32767"},
       // Past 16 bits a cell was another cell.
       {{"--start", "65541,5"}, 0, "--start \"65541,5\" is not a cell X,Y of whole numbers from 0 to 32767"},
       {{"--start", "5,5,5"}, 0, "--start \"5,5,5\" is not a cell X,Y of whole numbers from 0 to 32767"},

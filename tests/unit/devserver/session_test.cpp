@@ -45,22 +45,27 @@ struct DevSessionTest : ::testing::Test {
     std::filesystem::create_directories("no-data-files");
     opt.world_dir = (dir.path() / "no-data-files").string();
     opt.market = true;
+    dev_log_open("server.log");
     log_in();
   }
   void TearDown() override {
     if (session) session->close("test over");
   }
 
-  // Ends the session there is (the character is stored) and logs Demo in
-  // anew on a new connection, up to play.
-  void log_in() {
-    if (session) session->close("logging in anew");
+  // Ends the session there is (the character is stored) and starts one on a
+  // new connection, before its login.
+  void connect() {
+    if (session) session->close("connecting anew");
     SocketPair pair;
     ASSERT_EQ(server.attach(0, pair.a), 0);
     ASSERT_EQ(client.attach(0, pair.b), 0);
     pair.a = pair.b = -1;
     session = std::make_unique<DevSession>(server, 0, opt, store, no_scenario);
     session->start();
+  }
+  // The same, and logs Demo in up to play.
+  void log_in() {
+    connect();
     ASSERT_EQ(say("C 1 demo demo Demo - zib linux x x x 0 0 0 M 0 0 0 0").front(), "C0");
     say("Y ");
     say("*");
@@ -110,6 +115,22 @@ struct DevSessionTest : ::testing::Test {
     replies.emplace_back();  // never empty: front() is safe
     return replies;
   }
+  // The lines of the server's log that hold `text`.
+  static size_t logged(const std::string& text) {
+    std::istringstream in(TempDir::read("server.log"));
+    size_t n = 0;
+    for (std::string l; std::getline(in, l);) n += l.find(text) != std::string::npos;
+    return n;
+  }
+  // Ends the session (its pack is stored), gives the stored pack `items`
+  // ("CODE COUNT", as the character file holds them) and logs in again.
+  void carry(const std::vector<std::string>& items) {
+    session->close("adding to the pack");
+    std::string file = TempDir::read("chars/Demo.plr");
+    for (const std::string& i : items) file += "ITEM=" + i + "\n";
+    TempDir::write("chars/Demo.plr", file);
+    log_in();
+  }
   // Where the server has the character: its answer to a resync.
   std::string where() {
     const std::string r = say("m 0 0 0 0 0").front();
@@ -136,9 +157,9 @@ TEST_F(DevSessionTest, ACellFarOffTheLevelIsRefusedNotOverflowed) {
       {"m " + MAX + " 5 1 5 5 1", "m 0 5 5 1 "},
       {"m 5 " + MAX + " 1 5 5 1", "m 0 5 5 1 "},
       // A blow at the goblin (150) with the staff (18a).
-      {"a m " + MIN + " 5 1 150 x 0 18a 0", "A 3 0 150 0 nobody " + MIN + " 5 "},
-      {"a m 5 " + MIN + " 1 150 x 0 18a 0", "A 3 0 150 0 nobody 5 " + MIN + " "},
-      {"a m " + MAX + " 5 1 150 x 0 18a 0", "A 3 0 150 0 nobody " + MAX + " 5 "},
+      {"a m " + MIN + " 5 1 150 0 0 18a 0", "A 3 0 150 0 nobody " + MIN + " 5 "},
+      {"a m 5 " + MIN + " 1 150 0 0 18a 0", "A 3 0 150 0 nobody 5 " + MIN + " "},
+      {"a m " + MAX + " 5 1 150 0 0 18a 0", "A 3 0 150 0 nobody " + MAX + " 5 "},
       // A loaf of bread (1c0) from the pack.
       {"d " + MIN + " 5 1c0 1", "MsYou cannot drop that there."},
       {"d 5 " + MIN + " 1c0 1", "MsYou cannot drop that there."},
@@ -266,6 +287,180 @@ TEST_F(DevSessionTest, ARearrangingLineMovesThePackAsTheClientDid) {
     std::vector<std::string> expected;
     for (int i : r.order) expected.push_back(kit[static_cast<size_t>(i)]);
     EXPECT_EQ(stored_pack(), expected);
+  }
+}
+
+// Every number of a request is read whole and in its field's range, or the
+// request is refused and logged, nothing of it done, and the session goes
+// on. Read with %d, 2^32 + 6 was 6: a step to 6 5, a talk to the guard at
+// 6 7. Each row is said at the start (5 5); a row of the same request with
+// its numbers in range is answered, so that a refusal is its number's.
+TEST_F(DevSessionTest, ARequestsNumberOutOfItsRangeIsRefusedAndTheSessionGoesOn) {
+  ASSERT_EQ(where(), "5 5 1");
+  const std::vector<std::string> kit = stored_pack();
+  log_in();
+  struct Row {
+    std::string line;
+    std::string answer;  // the first reply begins so; "" refused: no reply, logged
+  };
+  const std::string SEP = "\x1f";
+  const std::vector<Row> rows = {
+      {"m 4294967302 5 1 5 5 1", ""},  // 2^32 + 6
+      {"m 6 4294967301 1 5 5 1", ""},
+      {"m 2147483648 5 1 5 5 1", ""},  // INT_MAX + 1
+      {"m -2147483649 5 1 5 5 1", ""},
+      {"m 6 5 4294967297 5 5 1", ""},
+      {"m 6 5 1 4294967301 5 1", ""},
+      {"m 6 5 1 5 5 4294967297", ""},
+      {"m 6 5 1 5 5 1x", ""},
+      {"m 6x 5 1 5 5 1", ""},
+      {"m 0x6 5 1 5 5 1", ""},
+      {"m +6 5 1 5 5 1", ""},
+      {"m 6 5 1 5 5 1 1", ""},
+      {"m 6 5 1 5 5 ", ""},
+      {"m 6  5 1 5 5 1", ""},
+      {"m 6 5 1 5", ""},
+      {"m 4294967301 4294967301 4294967297 5 5", ""},  // a resync's
+      {"t 6 7 0 0", "T 163"},
+      {"t 4294967302 7 0 0", ""},
+      {"t 6 4294967303 0 0", ""},
+      {"t 6 7 4294967295 4294967295", "T 163"},
+      {"t 6 7 4294967296 0", ""},  // a sum past 32 bits
+      {"t 6 7 -1 0", ""},          // %lu took it for 2^64 - 1
+      {"t 6 7 0", ""},
+      {"T" + SEP + "163" + SEP + "job", "MsGuard: I keep the peace of this market."},
+      {"T" + SEP + "4294967459" + SEP + "job", ""},  // 2^32 + 163
+      {"T" + SEP + "163x" + SEP + "job", ""},
+      {"T" + SEP + "163", ""},
+      {"T /sp 1c0 5", "MsPrice of 1c0 set to 5."},
+      {"T /sp 1c0 4294967301", ""},
+      {"s 6 7 0", "MsYou see the market's guard."},
+      {"s 4294967302 7 0", ""},
+      {"s 6 7 3", ""},  // no such kind
+      {"s 6 7 -1", ""},
+      {"S 4 13 1", "MsYou search and find nothing."},
+      {"S 4294967300 13 1", ""},
+      {"S 4 13 2", ""},
+      {"g 6 5 1 0", "MsThere is nothing there to pick up."},
+      {"g 4294967302 5 1 0", ""},
+      {"g 6 5 1 2", ""},
+      // A loaf of bread (1c0): dropped beside, or eaten.
+      {"d 4294967302 5 1c0 1", ""},
+      {"d 6 5 1c0 0", ""},
+      {"d 6 5 1c0 -1", ""},
+      {"d 6 5 1c0 99999999999999999999", ""},
+      {"d 6 5 1c0 1x", ""},
+      {"U 1c0 4294967301 5 1 0", ""},
+      {"U 1c0 5 5 1 2", ""},
+      {"U 1c0 5 5 1", ""},
+      {"M 4294967297 1", ""},
+      {"M 1 2", ""},
+      {"M 1 1 4294967302 7 163 0", ""},
+      {"M 1 1 6 7 163", ""},
+      // A blow at the guard with the staff (18a), a shot with the bow (182).
+      {"a n 6 7 1 163 0 0 18a", "A 3 0 163 0 nobody 6 7 "},
+      {"a n 4294967302 7 1 163 0 0 18a", ""},
+      {"a n 6 7 1 4294967459 0 0 18a", ""},
+      {"a n 6 7 1 163 0.5 0 18a", ""},
+      {"a nn 6 7 1 163 0 0 18a", ""},
+      {"a r 6 7 1 4294967459 0 0 182 1a0", ""},
+      {"I 1", "MsYou crouch, but the open market hides no one."},
+      {"I 2", ""},
+      {"z 1", "MsYou have nothing to light."},
+      {"z 2", ""},
+      {"z 4294967297", ""},
+      {"H 1 0 0 0", "MsYou have no level to take yet."},
+      {"H 4294967297 0 0 0", ""},
+      {"H 1 0 0", ""},
+      {"n i 60 181", ""},
+      {"n i -1 181", ""},
+      {"n s 1 80000000", ""},  // a spell past INT_MAX
+      {"n s 1 -2", ""},
+      {"n x 1 0", ""},
+      {"L 4294967297", ""},
+      {"cm 1c4 7 1c0", "CxThe kiln is not beside you."},
+      {"cm 1c4 4294967303 1c0", ""},
+      {"ci 1c4 7", ""},
+      {"b 4294967296 0", ""},
+      {"B 0 -1", ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line);
+    const size_t refusals = logged("refused[0]: \"" + r.line + "\": ");
+    const std::vector<std::string> replies = say(r.line);
+    if (r.answer.empty()) {
+      EXPECT_EQ(replies.size(), 1u) << "answered: " << joined(replies);
+      EXPECT_EQ(logged("refused[0]: \"" + r.line + "\": "), refusals + 1);
+    } else {
+      EXPECT_EQ(replies.front().rfind(r.answer, 0), 0u) << "answered: " << joined(replies);
+      EXPECT_EQ(logged("refused[0]: \"" + r.line + "\": "), refusals);
+    }
+    EXPECT_FALSE(session->closed());
+    EXPECT_EQ(where(), "5 5 1");
+  }
+  // A list's picks are refused when it closes: a count past a long, a
+  // partner past an int, a bank flag of 2.
+  const std::vector<std::string> picks = {"j 181 99999999999999999999 160 40 0 0", "j 181 1 4294967456 40 0 0",
+                                          "j 181 1 160 40 2 0"};
+  ASSERT_EQ(say("b 0 0").at(1), "");  // nobody beside to buy from
+  for (const std::string& p : picks) EXPECT_EQ(say(p).size(), 1u);
+  say("j 0 0 0 0 0 0");
+  for (const std::string& p : picks) EXPECT_EQ(logged("refused[0]: \"" + p + "\": "), 1u) << p;
+  EXPECT_EQ(logged("trade[0]: "), 0u);
+  // The session plays on: a step beside the character is taken, and the
+  // pack is what it was.
+  EXPECT_EQ(say("m 6 5 1 5 5 2").front().rfind("m 1 6 5 1 ", 0), 0u);
+  EXPECT_EQ(where(), "6 5 1");
+  EXPECT_EQ(stored_pack(), kit);
+}
+
+// A login line's numbers, past an int, are refused as the line is.
+TEST_F(DevSessionTest, ALoginNumberOutOfItsRangeIsRefused) {
+  const std::vector<std::string> rows = {
+      "C 1 demo demo Demo - zib linux x x x 0 0 4294967296 M 0 0 0 0",  // the class
+      "C 1 demo demo Demo - zib linux x x x 0 0 0 M 0 0 0 -2147483649",  // the race
+      "C 1 demo demo Demo - zib linux x x x 0 0 0 M 0 0 99999999999 0",
+      "C 1 demo demo Demo - zib linux x x x 2 0 0 M 0 0 0 0",  // the create flag
+  };
+  for (const std::string& line : rows) {
+    SCOPED_TRACE(line);
+    connect();
+    EXPECT_EQ(say(line).front(), "");
+    EXPECT_TRUE(session->closed());
+  }
+}
+
+// A pile is named by what lies on top, which the client draws: the last
+// thing put there. A name ending in "ss" is one thing, not a plural. Each
+// row drops the things on the cell east of the start (6 5) in order, looks
+// at it, and picks up the top.
+TEST_F(DevSessionTest, ThePileIsNamedByWhatLiesOnTop) {
+  struct Row {
+    std::vector<std::string> drops;  // "CODE COUNT"
+    std::string seen, got;
+  };
+  const std::vector<Row> rows = {
+      {{"192 1", "108 1"}, "MsYou see a lamp oil on the ground.", "I 108 1 0"},
+      {{"108 1", "192 1"}, "MsYou see a lantern on the ground.", "I 192 1 0"},
+      {{"192 1", "108 2"}, "MsYou see lamp oil (x2) on the ground.", "I 108 2 0"},
+      {{"1b4 1"}, "MsYou see a plate cuirass on the ground.", "I 1b4 1 0"},
+      {{"179 1"}, "MsYou see a valley pass on the ground.", "I 179 1 0"},
+      {{"1a1 1"}, "MsYou see a sling stone on the ground.", "I 1a1 1 0"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.seen);
+    play_anew();
+    carry({"00000192 1", "00000108 2", "000001b4 1", "00000179 1", "000001a1 1"});
+    for (const std::string& d : r.drops)
+      ASSERT_EQ(say("d 6 5 " + d).front().rfind("J " + d + " 0", 0), 0u);
+    EXPECT_EQ(say("s 6 5 0").front(), r.seen);
+    const std::vector<std::string> got = say("g 6 5 1 0");
+    EXPECT_TRUE(has_line(got, r.got)) << joined(got);
+    if (r.drops.size() == 2) {
+      const std::string under = r.drops[0].substr(0, 3);
+      EXPECT_EQ(say("s 6 5 0").front(), under == "192" ? "MsYou see a lantern on the ground."
+                                                       : "MsYou see a lamp oil on the ground.");
+    }
   }
 }
 
