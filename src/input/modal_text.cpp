@@ -258,7 +258,6 @@ void do_ability_list(ClientApp& app) {
   if (picks && !app.session.spell_ready) return;
   Item r = read_list(app, SELECT_ABILITY, false);
   if (r.code == -2) return;
-  close_list();
   to_normal();
   if (r.code == -1) {
     d.print_msg("Cancelled!");

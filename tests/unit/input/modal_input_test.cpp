@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/globals.h"
@@ -83,6 +84,27 @@ struct ModalTest : ::testing::Test {
     for (char c : text) press(ch(c));
   }
   std::string sent() { return server->next(50); }
+  // Play again after a session's end, with 100 gold and two loaves.
+  static void fresh_play() {
+    clear_world();
+    session_over = false;
+    quit_requested = false;
+    conn_state = CONN_PLAYING;
+    items.add(Item(GOLD), 100, 0, false);
+    items.add(Item(BREAD), 2, 0, false);
+  }
+  // The client quits in order, as at a closed window or a signal.
+  void quit_in_order() {
+    allow_quit(true);
+    request_quit();
+    app.service_quit_request();
+    allow_quit(false);
+  }
+  // The server's lines, one after another ('\n' between two).
+  void feed(const std::string& lines) {
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) app.process_pkt(line);
+  }
   // The next line of a trade, a rearrangement or the logout ('j', 'J', "q"),
   // or one that starts with `also`, past the keep-alives and status lines
   // that frame passes send.
@@ -408,13 +430,13 @@ TEST_F(ModalTest, PricePromptEndsWithItsList) {
                     bread = Item(BREAD).str(false);
   const struct {
     const char* what;
-    std::string line;  // the server's, arriving at the prompt
+    std::string line;  // the server's, arriving at the prompt (lines apart by '\n')
     int mode;          // the mode it leaves
     const char* input;  // the input line's prompt then, "" hidden
     std::string back;  // the keys back to play ('\x1b' ESC, '\r' ENTER)
   } paths[] = {
       {"a talk ('T')", "T 5", MODE_NPCTALK, "Your interest? ", "bye\r"},
-      {"a make list ('Cm')", "Cm 3 " + hat, MODE_MAKE, "", "\x1b"},
+      {"a make list ('c', 'Cm')", "c " + hat + " 1 0 0 2500\nCm 3 " + hat, MODE_MAKE, "", "\x1b"},
       {"ingredients to choose ('Ci')", "Ci 3 " + hat + "^" + bread + ":", MODE_MAKE_CHOOSE_MAT, "",
        "\x1b"},
       {"an empty list to sell ('B')", "B M 7 0 0", MODE_NORMAL, "", ""},
@@ -437,7 +459,7 @@ TEST_F(ModalTest, PricePromptEndsWithItsList) {
     press(ch('='));
     press(ch('7'));
     ASSERT_EQ(d.input_prompt, "Setting price: ");
-    app.process_pkt(p.line);
+    feed(p.line);
     EXPECT_EQ(static_cast<int>(gc_interface_mode), p.mode);
     EXPECT_EQ(d.input_shown ? d.input_prompt : "", p.input);
     for (char c : p.back) press(c == '\x1b' ? ESC : c == '\r' ? ENTER : ch(c));
@@ -482,6 +504,8 @@ TEST_F(ModalTest, PicksGoToTheirOwnListWhateverEndsIt) {
   } paths[] = {
       {"a talk ('T')", "T 7", nullptr},
       {"a list straight over it ('B')", "B m 12 " + gold + " 0", nullptr},
+      {"a make list straight over it ('c', 'Cm')",
+       "c 0 0 0 0 0\nc " + Item(HAT).str(false) + " 1 0 0 2500\nCm 5 " + Item(HAT).str(false), nullptr},
       {"a book ('q')", "q" + deflate("page one"), nullptr},
       {"the map ('z')", "z 0 0", nullptr},
       {"the server's end (a level that cannot load)", "K 0 -2 0 0 0 0", "q"},
@@ -490,24 +514,15 @@ TEST_F(ModalTest, PicksGoToTheirOwnListWhateverEndsIt) {
   for (const auto& l : lists)
     for (const auto& p : paths) {
       SCOPED_TRACE(std::string(l.list) + " left by " + p.what);
-      clear_world();
-      session_over = false;
-      quit_requested = false;
-      conn_state = CONN_PLAYING;
-      items.add(Item(GOLD), 100, 0, false);
-      items.add(Item(BREAD), 2, 0, false);
+      fresh_play();
       for (const std::string& line : l.opening) app.process_pkt(line);
       ASSERT_TRUE(gc_interface_mode == MODE_BUY || gc_interface_mode == MODE_SELL);
       key_pass(ENTER);
       ASSERT_EQ(sent_trade(), "<none>") << "a pick went before its list ended";
-      if (p.line.empty()) {
-        allow_quit(true);
-        request_quit();
-        app.service_quit_request();
-        allow_quit(false);
-      } else {
-        app.process_pkt(p.line);
-      }
+      if (p.line.empty())
+        quit_in_order();
+      else
+        feed(p.line);
       EXPECT_EQ(sent_trade(), l.pick);
       EXPECT_EQ(sent_trade(), END);
       if (p.after) {
@@ -525,6 +540,146 @@ TEST_F(ModalTest, PicksGoToTheirOwnListWhateverEndsIt) {
       EXPECT_EQ(sent_trade(), "<none>");
     }
   conn_state = CONN_TITLE;
+}
+
+// A list's rows and panel are its mode's: whatever takes the player out of
+// a list (the server's map above all, a book, a talk, a kind-x 'B', the
+// session's end from either side, the list's own ESC), the list closes with
+// its mode, and the next merchant's list holds only that merchant's rows:
+// ENTER there buys its own row, from its own merchant, at its own price.
+TEST_F(ModalTest, TheNextMerchantsListHoldsOnlyItsOwnRows) {
+  keymap.load();
+  enter_play();
+  common_cfg.set_int("max_inventory", 0);
+  const std::string blade = Item(BLADE).str(false), hat = Item(HAT).str(false),
+                    bread = Item(BREAD).str(false), gold = Item(GOLD).str(false);
+  const Item SHIELD(0x183L);
+  auto key_for = [](int action) { return keymap.get_key(action) << 8; };
+  const struct {
+    const char* list;
+    std::vector<std::string> lines;  // the server's that open it, or none
+    int key;                         // else the key that opens it
+    bool shift;
+    int mode;
+  } lists[] = {
+      {"the inventory view", {}, key_for(KA_INVENTORY), false, MODE_VIEW_INV},
+      {"the bank view", {}, key_for(KA_INVENTORY), true, MODE_VIEW_BANK},
+      {"the eat list", {}, key_for(KA_EAT), false, MODE_USE},
+      {"the use-anything list", {}, key_for(KA_USE), true, MODE_FORCEUSEDIR},
+      {"the ready list", {}, key_for(KA_READY), true, MODE_READY},
+      {"the drop list", {}, key_for(KA_DROP), false, MODE_DROPALL},
+      {"the ability list", {}, key_for(KA_CAST), true, MODE_ABILITY},
+      {"a merchant's stock", {"u " + blade + " 5 10u:" + hat + " 3 5", "U m 9 " + blade + " 0 0"}, 0,
+       false, MODE_BUY},
+      {"a stock to rearrange", {"u " + blade + " 5 10u:" + hat + " 3 5", "U P 9 " + blade + " 0 1"}, 0,
+       false, MODE_VIEW_INV},
+      {"a pile", {"u " + blade + " 2 0", "U @ 7 " + blade + " 3 2"}, 0, false, MODE_GETLIST},
+      {"the bank's deposit list", {"B B 11 " + gold + " 0"}, 0, false, MODE_SELL},
+      {"a make list", {"c 0 0 0 0 0", "c " + hat + " 1 0 0 2500", "Cm 5 " + hat}, 0, false, MODE_MAKE},
+      {"ingredients to choose", {"Ci 5 " + hat + "^" + bread + ":"}, 0, false, MODE_MAKE_CHOOSE_MAT},
+  };
+  const std::string ESC_KEY = "ESC";
+  const struct {
+    const char* what;
+    std::string line;  // the server's ('\n' between two); empty: the client quits in order
+    int mode;          // where it takes the player; ESC goes on to play
+    std::vector<std::string> rows;  // those of a list it opens, when given
+  } paths[] = {
+      {"the map ('z')", "z 0 0", MODE_MAP, {}},
+      {"a book ('q')", "q" + deflate("page one"), MODE_BOOK, {}},
+      {"a talk ('T')", "T 7", MODE_NPCTALK, {}},
+      {"a kind-x 'B'", "B x 13 " + gold + " 0", MODE_NORMAL, {}},
+      {"a deposit list straight over it ('B')", "B B 11 " + gold + " 0", MODE_SELL, {}},
+      {"a make list straight over it ('c', 'Cm')",
+       "c 0 0 0 0 0\nc " + bread + " 1 0 0 2500\nCm 6 " + bread, MODE_MAKE, {bread + " 1 0"}},
+      // The open list's rows are no recipes.
+      {"a make list with no recipe ('Cm')", "Cm 6 " + bread, MODE_NORMAL, {}},
+      {"ingredients straight over it ('Ci')", "Ci 6 " + hat + "^" + bread + ":", MODE_MAKE_CHOOSE_MAT,
+       {bread + " 2 0"}},
+      {"the server's end (a level that cannot load)", "K 0 -2 0 0 0 0", MODE_NORMAL, {}},
+      {"the client's end in order (a closed window, a signal)", "", MODE_NORMAL, {}},
+      {"its own ESC", ESC_KEY, MODE_NORMAL, {}},
+  };
+  // The rows of the list shown: item, stock and price.
+  auto rows = [] {
+    std::vector<std::string> out;
+    for (const ItemListEl* e = temp_list.first; e != nullptr; e = e->next)
+      out.push_back(e->item.str(false) + " " + std::to_string(e->qty) + " " + std::to_string(e->price));
+    return out;
+  };
+  const std::vector<std::string> SHIELD_ROW = {SHIELD.str(false) + " 5 7"};
+  // The client's lines are in the socket as soon as it sends them.
+  auto drain = [this] {
+    while (server->next(1) != "<none>") {
+    }
+  };
+  for (const auto& l : lists)
+    for (const auto& p : paths) {
+      SCOPED_TRACE(std::string(l.list) + " left by " + p.what);
+      fresh_play();
+      me.add_spell(1);
+      app.session.use_ready = 1;  // the last use was long ago
+      app.session.craft_ready = 1;
+      items.add(Item(HAT).to_bank(), 1, 0, false);
+      for (const std::string& line : l.lines) app.process_pkt(line);
+      if (l.key != 0) key_pass(l.key, l.shift ? std::initializer_list<int>{KEY_LSHIFT}
+                                              : std::initializer_list<int>{});
+      ASSERT_EQ(static_cast<int>(gc_interface_mode), l.mode);
+      ASSERT_EQ(d.curr_display, 1);
+      ASSERT_NE(temp_list.first, nullptr);
+      if (p.line == ESC_KEY) {
+        key_pass(ESC);
+      } else if (p.line.empty()) {
+        quit_in_order();
+      } else {
+        feed(p.line);
+      }
+      ASSERT_EQ(static_cast<int>(gc_interface_mode), p.mode);
+      // A list that took its place is shown, with its own rows.
+      EXPECT_EQ(d.curr_display, is_list_mode(p.mode) ? 1 : 0);
+      if (!p.rows.empty()) {
+        EXPECT_EQ(rows(), p.rows);
+      }
+      if (p.mode != MODE_NORMAL) key_pass(ESC);
+      ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
+      EXPECT_EQ(d.curr_display, 0) << "the list is still drawn in play";
+      session_over = false;
+      quit_requested = false;
+      drain();
+
+      app.process_pkt("u " + SHIELD.str(false) + " 5 7");
+      app.process_pkt("U m 12 " + SHIELD.str(false) + " 0 0");
+      ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_BUY);
+      EXPECT_EQ(rows(), SHIELD_ROW);
+      key_pass(ENTER);
+      EXPECT_EQ(last_msg(), "You bought the round shield! (x1)");
+      key_pass(ESC);
+      EXPECT_EQ(sent_trade(), "j " + SHIELD.str(false) + " 1 12 7 0 0");
+      EXPECT_EQ(sent_trade(), "j 0 0 0 0 0 0");
+      drain();
+    }
+  conn_state = CONN_TITLE;
+
+  // A stock whose list comes once play was left for a prompt or a window
+  // opens nowhere, and its rows are not the next merchant's either.
+  for (const auto& p : paths) {
+    if (p.mode == MODE_NORMAL || p.mode == MODE_SELL) continue;
+    SCOPED_TRACE(std::string("a stock whose list came during ") + p.what);
+    fresh_play();
+    app.session.craft_ready = 1;
+    app.process_pkt("u " + blade + " 5 10u:" + hat + " 3 5");
+    feed(p.line);
+    app.process_pkt("U m 9 " + blade + " 0 0");
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), p.mode);
+    key_pass(ESC);
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
+    app.process_pkt("u " + SHIELD.str(false) + " 5 7");
+    app.process_pkt("U m 12 " + SHIELD.str(false) + " 0 0");
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_BUY);
+    EXPECT_EQ(rows(), SHIELD_ROW);
+    key_pass(ESC);
+    drain();
+  }
 }
 
 // The other things a mode holds go with it too: the moves made in a view
