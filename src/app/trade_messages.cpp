@@ -97,7 +97,9 @@ int msg_buy_list(ClientApp& app, const std::string& msg) {
 
 // 'B': the player's own items to sell, bank or put into a container. It
 // comes in any mode: a list open before it ends first, so that its picks
-// go to its own partner, never to this one.
+// go to its own partner, never to this one. So does it for kind x, which
+// opens nothing but stores its partner: left open, the list would send its
+// picks later under the x line's partner.
 int msg_sell_list(ClientApp& app, const std::string& msg) {
   app.session.list_container = 0;
   clear_repeat_flags();

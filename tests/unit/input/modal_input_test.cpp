@@ -504,6 +504,8 @@ TEST_F(ModalTest, PicksGoToTheirOwnListWhateverEndsIt) {
   } paths[] = {
       {"a talk ('T')", "T 7", nullptr},
       {"a list straight over it ('B')", "B m 12 " + gold + " 0", nullptr},
+      // Kind x opens nothing, but its partner would take the picks later.
+      {"a kind-x 'B' (stores a partner, opens nothing)", "B x 13 " + gold + " 0", nullptr},
       {"a make list straight over it ('c', 'Cm')",
        "c 0 0 0 0 0\nc " + Item(HAT).str(false) + " 1 0 0 2500\nCm 5 " + Item(HAT).str(false), nullptr},
       {"a book ('q')", "q" + deflate("page one"), nullptr},
