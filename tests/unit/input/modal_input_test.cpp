@@ -715,28 +715,57 @@ TEST_F(ModalTest, ViewMovesAndDropMarksEndWithTheirMode) {
   }
 }
 
-// A level-up choice left unfinished for a talk gives its points back: the
-// choice can be made again (CTRL+F2) and sends every point, none lost.
+// A level-up choice left unfinished, by ESC or for a talk, gives its points
+// back: the choice can be made again (CTRL+F2) with every point, none lost,
+// and sends them all. ESC leaves it to be made again even with no point to
+// give. A level gained during the choice brings its points; a negative one
+// from the server takes none.
 TEST_F(ModalTest, ALevelUpLeftUnfinishedGivesItsPointsBack) {
   enter_play();
-  app.process_pkt("X 0 3");
-  key_pass(KEY_F2 << 8, {KEY_LCONTROL});
-  ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_LEVEL_UP);
-  key_pass(ch('s'));
-  ASSERT_EQ(me.stat_points, 2);
-  // A level gained meanwhile brings its points, which the choice's end keeps.
-  app.process_pkt("X 0 1");
-  ASSERT_EQ(me.stat_points, 3);
-  app.process_pkt("T 7");
-  EXPECT_EQ(me.stat_points, 4);
-  EXPECT_TRUE(app.session.level_up_pending);
-  set_interface_mode(MODE_NORMAL);
-  key_pass(KEY_F2 << 8, {KEY_LCONTROL});
-  ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_LEVEL_UP);
-  for (char k : std::string("siis")) key_pass(ch(k));
-  EXPECT_EQ(sent_trade_or("H "), "H 2 0 2 0");
-  EXPECT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
-  EXPECT_FALSE(app.session.level_up_pending);
+  const struct {
+    const char* what;
+    int points;           // given by the server's "X 2 N" before the choice
+    std::string bumps;    // stat keys pressed in the choice
+    std::string meanwhile;  // the server's line during the choice, or ""
+    std::string leave;    // the server's line that ends it; "" ESC
+    int back;             // the points to give when it opens again
+  } cases[] = {
+      {"no points, ESC", 0, "", "", "", 0},
+      {"untouched, ESC", 3, "", "", "", 3},
+      {"untouched, a talk", 3, "", "", "T 7", 3},
+      {"a stat bumped, a level gained, a talk", 3, "s", "X 0 1", "T 7", 4},
+      {"a stat bumped, a negative level from the server, ESC", 3, "s", "X 0 -2", "", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    app.process_pkt("X 2 " + std::to_string(c.points));
+    key_pass(KEY_F2 << 8, {KEY_LCONTROL});
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_LEVEL_UP);
+    for (char k : c.bumps) key_pass(ch(k));
+    if (!c.meanwhile.empty()) app.process_pkt(c.meanwhile);
+    if (c.leave.empty())
+      key_pass(ESC);
+    else
+      app.process_pkt(c.leave);
+    if (gc_interface_mode == MODE_NPCTALK) key_pass(ESC);
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
+    EXPECT_EQ(me.stat_points, c.back);
+    key_pass(KEY_F2 << 8, {KEY_LCONTROL});
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_LEVEL_UP) << "CTRL+F2 does not open it again";
+    EXPECT_NE(last_msg().find("You have " + std::to_string(c.back) + " point(s)"), std::string::npos)
+        << last_msg();
+    if (c.back == 0) {
+      key_pass(ESC);
+      continue;
+    }
+    for (int i = 0; i < c.back; ++i) key_pass(ch(i % 2 ? 'i' : 's'));
+    const int s_count = (c.back + 1) / 2, i_count = c.back / 2;
+    EXPECT_EQ(sent_trade_or("H "), "H " + std::to_string(s_count) + " 0 " + std::to_string(i_count) + " 0");
+    EXPECT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
+    EXPECT_FALSE(app.session.level_up_pending);
+    while (sent() != "<none>") {
+    }
+  }
 }
 
 // A prompt's line shows exactly while its mode lasts: a server line that
