@@ -544,6 +544,32 @@ TEST_F(ModalTest, PicksGoToTheirOwnListWhateverEndsIt) {
   conn_state = CONN_TITLE;
 }
 
+// Once the client has seen its connection end, nothing more goes over it:
+// not a list's picks, not the "q" of a quit that comes once it has, even to
+// a server that closed only its sending half and would still read them.
+TEST_F(ModalTest, NothingGoesOverAConnectionSeenToEnd) {
+  enter_play();
+  fresh_play();
+  app.process_pkt("u " + Item(BLADE).str(false) + " 5 10");
+  app.process_pkt("U m 9 " + Item(BLADE).str(false) + " 0 0");
+  key_pass(ENTER);
+  ASSERT_EQ(last_msg(), "You bought the short blade! (x1)");
+  server->half_close();
+  // The pass that sees the end waits for the player's q.
+  type_key_later('q');
+  ASSERT_TRUE(app.frame_pass());
+  ASSERT_TRUE(has_message("Connection from server closed."));
+  // Then the terminal closes, and the quit is carried out after the pass.
+  quit_in_order();
+  std::vector<std::string> got;
+  for (std::string l = server->next(50); l != "<none>" && l != "<closed>"; l = server->next(50))
+    if (l[0] == 'j' || l == "q") got.push_back(l);
+  EXPECT_EQ(got, std::vector<std::string>{});
+  session_over = false;
+  quit_requested = false;
+  conn_state = CONN_TITLE;
+}
+
 // A list's rows and panel are its mode's: whatever takes the player out of
 // a list (the server's map above all, a book, a talk, a kind-x 'B', the
 // session's end from either side, the list's own ESC), the list closes with
@@ -691,16 +717,31 @@ TEST_F(ModalTest, ViewMovesAndDropMarksEndWithTheirMode) {
   keymap.load();
   enter_play();
   const Item a(BREAD), b(HAT);
-  items.add(a, 1, 0, false);
-  items.add(b, 1, 0, false);
-  key_pass(keymap.get_key(KA_INVENTORY) << 8);
-  ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_VIEW_INV);
-  key_pass(KEY_DOWN << 8, {KEY_LSHIFT});
-  app.process_pkt("T 7");
-  EXPECT_EQ(sent_trade(), "J\t0\t" + a.str(false) + "@-1:");
-  EXPECT_EQ(items.first->item, b);
-  EXPECT_TRUE(pick_list.empty());
-  set_interface_mode(MODE_NORMAL);
+  const struct {
+    const char* what;
+    std::string line;  // the server's, the view open
+  } paths[] = {
+      {"a talk ('T')", "T 7"},
+      // A partner comes with it, and the view, the pack's own, ends first.
+      {"a deposit list ('B')", "B B 11 " + Item(GOLD).str(false) + " 0"},
+  };
+  for (const auto& p : paths) {
+    SCOPED_TRACE(p.what);
+    items.clear();
+    items.add(a, 1, 0, false);
+    items.add(b, 1, 0, false);
+    key_pass(keymap.get_key(KA_INVENTORY) << 8);
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_VIEW_INV);
+    key_pass(KEY_DOWN << 8, {KEY_LSHIFT});
+    app.process_pkt(p.line);
+    EXPECT_EQ(sent_trade(), "J\t0\t" + a.str(false) + "@-1:");
+    EXPECT_EQ(items.first->item, b);
+    EXPECT_TRUE(pick_list.empty());
+    key_pass(ESC);
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
+    while (sent_trade() != "<none>") {
+    }
+  }
 
   items.add(Item(BLADE), 1, 0, false);
   key_pass(keymap.get_key(KA_DROP) << 8);
@@ -775,6 +816,9 @@ TEST_F(ModalTest, APromptsLineEndsWithItsMode) {
   enter_play();
   const std::string gold = Item(GOLD).str(false);
   const int cast_key = keymap.get_key(KA_CAST) << 8, drop_key = keymap.get_key(KA_DROP) << 8;
+  // A key pressed with SHIFT held.
+  constexpr int SHIFTED = 1 << 30;
+  const int shift_3 = SHIFTED | (KEY_3 << 8) | '#';
   const struct {
     const char* what;
     std::vector<int> keys;  // from play to the prompt, then the typed text
@@ -798,6 +842,7 @@ TEST_F(ModalTest, APromptsLineEndsWithItsMode) {
        MODE_MAP},
       {"the spell words, a book", {cast_key, ch('a'), ch('b')}, "Spell/ability: ",
        "q" + deflate("page"), MODE_BOOK},
+      {"a spell bound to a key, the map", {shift_3, ch('a')}, "Bind spell: ", "z 0 0", MODE_MAP},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -808,7 +853,12 @@ TEST_F(ModalTest, APromptsLineEndsWithItsMode) {
       app.process_pkt("T 5");
       for (char k : std::string("job")) key_pass(ch(k));
     }
-    for (int k : c.keys) key_pass(k);
+    for (int k : c.keys) {
+      if (k & SHIFTED)
+        key_pass(k & ~SHIFTED, {KEY_LSHIFT});
+      else
+        key_pass(k);
+    }
     ASSERT_TRUE(d.input_shown);
     ASSERT_EQ(d.input_prompt, c.prompt);
     app.process_pkt(c.line);
