@@ -368,12 +368,18 @@ void end_session();
 // here, whether a key, a server line or the session's end made it. What the
 // mode left owns ends with it, as its own close ends it: a trade list's picks
 // go to its partner (every call from a trade list ends the list, also one
-// that opens the next list), a view's moves are kept, drop marks and a typed
+// that opens the next list), a view's moves are kept, a list mode's list
+// closes (its panel and the rows of `temp_list`), drop marks and a typed
 // line are dropped and the input line hidden. Over a closed connection
 // nothing is sent. A mode starts at its first step: the sub-state of the
 // multi-step modes (the price prompt, the key-rebinding dialogue) returns
 // to 0.
 void set_interface_mode(int mode);
+
+// Ends the list mode open now, if any, as leaving it for play does. A line
+// that fills `temp_list` for a list of its own calls it first: the open
+// list's picks and moves go with it, and its rows make room for the new ones.
+void end_open_list();
 
 // The quit request (window close button) and the handler of the signals
 // that quit. SIGINT while quitting is off is dropped; SIGTERM, SIGHUP and

@@ -53,11 +53,21 @@ bool is_drop_mode(uint32_t mode) {
 // made on: the session's end and a lost connection close it first.
 bool session_live() { return tcpObj.is_open(0); }
 
+// Closes the list a list mode shows: the panel gives way to the stats, and
+// its rows go, so that no later list shows them or trades from them.
+void close_list() {
+  d.curr_display = 0;
+  playerstats(0);
+  temp_list.clear();
+}
+
 // Ends what the mode `left` owns, whatever path leaves it: the picks of a
 // trade list go to that list's partner, with its bank and flag, as its own
-// close sends them; a view's moves are kept as its close keeps them; drop
-// marks and a typed line are dropped. It runs before the caller's fields
-// (a new list's partner) take their place.
+// close sends them; a view's moves are kept as its close keeps them; a
+// list closes; drop marks and a typed line are dropped. It runs before the
+// caller's fields (a new list's partner) take their place, but after a new
+// list's rows have: a line that opens a list ends an open one first
+// (end_open_list).
 void end_mode_holdings(uint32_t left, uint32_t next) {
   SessionState& s = app.session;
   // Every call from a list to trade ends it: a new list replaces it.
@@ -70,6 +80,8 @@ void end_mode_holdings(uint32_t left, uint32_t next) {
   if ((left == MODE_VIEW_INV || left == MODE_VIEW_BANK) && next != left)
     modal::end_rearrangement(app, static_cast<int>(left), session_live());
   if (left == MODE_LEVEL_UP && next != left) modal::end_level_up(app);
+  // The drop's later steps show no list: only its marks go on with them.
+  if (is_list_mode(static_cast<int>(left)) && next != left) close_list();
   if (is_drop_mode(left) && !is_drop_mode(next)) {
     item_drop.clear();
     s.drop_count = -1;
@@ -95,6 +107,10 @@ void set_interface_mode(int mode) {
   end_mode_holdings(gc_interface_mode, next);
   app.session.sub_state = 0;
   gc_interface_mode = next;
+}
+
+void end_open_list() {
+  if (is_list_mode(static_cast<int>(gc_interface_mode))) set_interface_mode(MODE_NORMAL);
 }
 
 int take_elapsed_ms(uint64_t& stamp, uint64_t now) {

@@ -192,11 +192,7 @@ int msg_book_text(ClientApp&, const std::string& msg) {
   std::string text = inflate(msg.substr(1));
   if (text.empty()) return 0;
   d.hide_input_line();
-  // The book takes over the keys: a list left open would stay on the panel
-  // with nothing reading it, so it closes.
-  d.curr_display = 0;
-  playerstats(0);
-  temp_list.clear();
+  // The book takes over the keys; a list open closes with its mode.
   set_interface_mode(MODE_BOOK);
   d.print_msg("Viewing book ... use the arrow keys or , . to turn pages. Press ESC when done.");
   d.set_book_text(text);

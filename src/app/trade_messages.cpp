@@ -11,7 +11,6 @@
 #include "app/play_messages.h"
 #include "app/requests.h"
 #include "input/item_lists.h"
-#include "input/modal_input.h"
 #include "core/list_kinds.h"
 #include "core/string_utils.h"
 #include "core/utils.h"
@@ -43,22 +42,17 @@ void open_list(int kind) {
   d.list_input(&temp_list, '!', kind, false);
 }
 
-// A list that reads the list fields ends before another list's fields take
-// their place: its picks and moves go with its own partner.
-void end_open_list() {
-  const uint32_t m = gc_interface_mode;
-  if (m == MODE_BUY || m == MODE_SELL || m == MODE_VIEW_INV || m == MODE_VIEW_BANK) {
-    modal::close_list();
-    set_interface_mode(MODE_NORMAL);
-  }
-}
-
 }  // namespace
 
 // 'U': a merchant's, a container's or a pile's stock to take from.
 int msg_buy_list(ClientApp& app, const std::string& msg) {
   app.session.list_container = 0;
-  if (gc_interface_mode != MODE_NORMAL) return 0;
+  if (gc_interface_mode != MODE_NORMAL) {
+    // Its stock ('u') came in play, which was left before the list could
+    // open: no later list may offer those rows. A list open now has its own.
+    if (!is_list_mode(static_cast<int>(gc_interface_mode))) temp_list.clear();
+    return 0;
+  }
   clear_repeat_flags();
   ListFields f;
   int n = scan_list_fields(msg, "U %c %d %1000s %d %d", f);
@@ -103,7 +97,9 @@ int msg_buy_list(ClientApp& app, const std::string& msg) {
 
 // 'B': the player's own items to sell, bank or put into a container. It
 // comes in any mode: a list open before it ends first, so that its picks
-// go to its own partner, never to this one.
+// go to its own partner, never to this one. So does it for kind x, which
+// opens nothing but stores its partner: left open, the list would send its
+// picks later under the x line's partner.
 int msg_sell_list(ClientApp& app, const std::string& msg) {
   app.session.list_container = 0;
   clear_repeat_flags();
@@ -215,6 +211,8 @@ int msg_crafting(ClientApp& app, const std::string& msg) {
   if (msg[1] == 'm') {
     clear_repeat_flags();
     if (std::sscanf(msg.c_str(), "Cm %d %1000s", &app.session.craft_request_id, buf.data()) != 2) return 0;
+    // The recipes ('c') are in the rows; those of a list still open are not.
+    end_open_list();
     craft_base_item = Item(std::string(buf.data()));
     if (temp_list.first == nullptr) {
       d.print_msg("You have the skill but not the resources to make something.");
@@ -233,6 +231,7 @@ int msg_crafting(ClientApp& app, const std::string& msg) {
   // Without its ingredient part the line offers nothing to choose.
   if (pieces.size() < 2) return 0;
   if (std::sscanf(pieces[0].c_str(), "Ci %d %1000s", &app.session.craft_request_id, buf.data()) != 2) return 0;
+  end_open_list();
   craft_base_item = Item(std::string(buf.data()));
   std::vector<std::string> ingredients;
   split(pieces[1], ":", ingredients);
@@ -262,9 +261,6 @@ int msg_talk_opens(ClientApp& app, const std::string& msg) {
   set_interface_mode(MODE_NPCTALK);
   d.draw_input_line("Your interest? ", "", 0);
   d.talk_topics = {"bye", "job", "time"};
-  d.curr_display = 0;
-  playerstats(0);
-  temp_list.clear();
   return 0;
 }
 

@@ -358,10 +358,8 @@ void ClientApp::do_list_pick() {
     set_interface_mode(MODE_DROP2);
     d.print_msg("Drop ... which direction?");
   }
+  // The entry goes alone: the list closed with its mode, the marks go now.
   item_drop.clear();
-  d.curr_display = 0;
-  playerstats(0);
-  temp_list.clear();
 }
 
 // ---- Key step -----------------------------------------------------------------------

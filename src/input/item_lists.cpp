@@ -236,6 +236,9 @@ void process_craft_list(const std::string& msg) {
   int qty = 0, price = 0, flags = 0, time_ms = 0;
   if (std::sscanf(msg.c_str(), "c %1000s %d %d %d %d", text, &qty, &price, &flags, &time_ms) != 5)
     return;
+  // The recipes are the rows of a make list to come ('Cm'): a list open
+  // now ends first, or they would join its rows.
+  end_open_list();
   Item item{std::string(text)};
   if (!item.is_valid()) {
     temp_list.clear();

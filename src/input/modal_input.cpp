@@ -217,7 +217,6 @@ void do_view_list(ClientApp& app, int mode) {
   // as closing the bank view does; only a view left unchanged is cancelled.
   const bool cancelled = mode == MODE_VIEW_INV && (pick_list.empty() || app.session.list_partner >= 0);
   d.print_msg(cancelled ? "Cancelled!" : "Done!");
-  modal::close_list();
   // Leaving the mode keeps the moves (modal::end_rearrangement).
   to_normal();
 }
@@ -238,7 +237,6 @@ void do_use_list(ClientApp& app, int mode) {
   if (r.code == -1) {
     // TAB closed the list asking for the next use list, SHIFT+TAB the previous one.
     const int tab = d.list_state.next_request ? 1 : d.list_state.prev_request ? -1 : 0;
-    modal::close_list();
     to_normal();
     if (tab != 0) {
       int kind = app.use_choice + (tab < 0 ? -1 : 1);
@@ -250,7 +248,6 @@ void do_use_list(ClientApp& app, int mode) {
     }
     return;
   }
-  modal::close_list();
   app.session.chosen_item = r;
   if (wl.get_type(r) != 'i' && mode == MODE_USE) {
     use_item_here(r);
@@ -269,7 +266,6 @@ void do_ready_list(ClientApp& app) {
   if (r.code == -1) {
     send_equipment();
     d.print_msg("Done!");
-    modal::close_list();
     to_normal();
     return;
   }
@@ -294,7 +290,6 @@ void do_make_list(ClientApp& app) {
   } else {
     d.print_msg("Cancelled!");
   }
-  modal::close_list();
   to_normal();
 }
 
@@ -305,7 +300,6 @@ void do_material_list(ClientApp& app) {
     send_craft_material(craft_base_item, app.session.craft_request_id, r);
   else
     d.print_msg("Cancelled!");
-  modal::close_list();
   to_normal();
 }
 
@@ -317,7 +311,6 @@ void do_pile_list(ClientApp& app) {
     send_pile_pick(app.pile_partner, app.pile_container, app.pile_arg, r);
   else
     d.print_msg("Finished!");
-  modal::close_list();
   to_normal();
 }
 
@@ -326,12 +319,6 @@ void do_pile_list(ClientApp& app) {
 // ---- Shared helpers ----------------------------------------------------------------
 
 namespace modal {
-
-void close_list() {
-  d.curr_display = 0;
-  playerstats(0);
-  temp_list.clear();
-}
 
 void end_direction_prompt(ClientApp& app) {
   app.session.move_step_ready = 0;

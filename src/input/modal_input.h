@@ -47,9 +47,6 @@ int64_t drop_quantity(int64_t count, int64_t held, bool dm);
 
 // ---- Shared by the mode files ------------------------------------------------------
 namespace modal {
-// Closes the open list: the panel goes back to the stat page and the
-// temporary list is emptied.
-void close_list();
 // Ends a direction prompt so that its key does not also move the player.
 void end_direction_prompt(ClientApp& app);
 // Reads the open list with the key of the pass; a click on an entry picks it.

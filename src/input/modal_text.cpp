@@ -258,7 +258,6 @@ void do_ability_list(ClientApp& app) {
   if (picks && !app.session.spell_ready) return;
   Item r = read_list(app, SELECT_ABILITY, false);
   if (r.code == -2) return;
-  close_list();
   to_normal();
   if (r.code == -1) {
     d.print_msg("Cancelled!");
@@ -273,7 +272,8 @@ void do_ability_list(ClientApp& app) {
 
 void end_level_up(ClientApp& app) {
   // A choice not finished (points left, or bumps not sent) gives its points
-  // back, to be made again with the same key.
+  // back, to be made again with the same key. One with nothing taken and no
+  // point left is finished, or had nothing to give.
   bool bumped = false;
   for (int32_t n : app.session.level_up_counts) bumped = bumped || n != 0;
   if (!bumped && me.stat_points <= 0) return;
@@ -287,6 +287,9 @@ void do_level_up(ClientApp& app) {
   if (app.session.last_ascii == ASCII_ESC) {
     d.print_msg("Level up canceled.");
     to_normal();  // gives the points back (end_level_up)
+    // ESC leaves the choice to be made again with the same key, also one
+    // with no point to give.
+    app.session.level_up_pending = 1;
     return;
   }
   if (me.stat_points <= 0 || app.session.last_ascii == 0) return;

@@ -57,7 +57,6 @@ void start_drop_prompt(ClientApp& app, const Item& chosen) {
     d.print_msg("Drop ... which direction?");
     set_interface_mode(MODE_DROP2);
   }
-  modal::close_list();
 }
 
 void do_drop_list(ClientApp& app) {
@@ -74,7 +73,6 @@ void do_drop_list(ClientApp& app) {
   if (r.code == -1) {
     d.print_msg("Cancelled!");
     forget_marks();
-    modal::close_list();
     to_normal();
     return;
   }
@@ -157,12 +155,6 @@ bool is_transfer(const ClientApp& app) {
   return app.session.list_kind == 'P';
 }
 bool is_merchant(const ClientApp& app) { return !is_bank(app) && !is_transfer(app); }
-
-// The list's picks go with the mode (set_interface_mode).
-void end_trade() {
-  to_normal();
-  modal::close_list();
-}
 
 // The price typed for a transfer partner's item; false when the key was not
 // part of it.
@@ -344,7 +336,7 @@ bool refresh_trade_list(ClientApp& app, int mode, int kind, const Item& near,
     d.print_msg("You have nothing left to transfer!");
   else
     d.print_msg("You have no more items that this merchant needs!");
-  end_trade();
+  to_normal();
   return false;
 }
 
@@ -370,7 +362,7 @@ void do_trade_mode(ClientApp& app, int mode) {
   if (r.code == -2) return;
   if (r.code == -1) {
     d.print_msg("Finished!");
-    end_trade();
+    to_normal();  // the picks go to the partner (set_interface_mode)
     return;
   }
   const ItemListEl* node = temp_list.find_item(r);

@@ -65,6 +65,9 @@ struct LoopbackServer {
   }
   // Closes the server's end.
   void hang_up() { srv.sckClose(0); }
+  // Closes only the server's sending half: the client sees the end of the
+  // connection, and what it sends still arrives.
+  void half_close() { shutdown(srv.get_fd(0), SHUT_WR); }
 };
 
 inline bool has_message(const std::string& text) {

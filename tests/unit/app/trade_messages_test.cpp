@@ -246,12 +246,15 @@ TEST_F(TradeMessages, Crafting) {
 }
 
 TEST_F(TradeMessages, TalkOpensAndEnds) {
+  LoopbackServer srv;
   app.session.talk_partner_id = 3;
-  temp_list.add(Item(SWORD), 1, 0, true);
+  items.add(Item(SWORD), 1, 0, false);
+  app.process_pkt("B B 9 181 0");
+  ASSERT_EQ(d.curr_display, 1);
   app.input_history = {"a", "b"};
-  d.curr_display = 1;
   app.process_pkt("T");
-  EXPECT_EQ(d.curr_display, 0);  // the talk line closes an open list
+  EXPECT_EQ(d.curr_display, 0);  // the talk closes the list open
+  EXPECT_EQ(srv.next(), "j 0 0 0 0 0 0");
   EXPECT_EQ(app.session.talk_partner_id, 3);
   EXPECT_EQ(gc_interface_mode, MODE_NPCTALK);
   EXPECT_EQ(d.input_prompt, "Your interest? ");

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/globals.h"
@@ -83,6 +84,27 @@ struct ModalTest : ::testing::Test {
     for (char c : text) press(ch(c));
   }
   std::string sent() { return server->next(50); }
+  // Play again after a session's end, with 100 gold and two loaves.
+  static void fresh_play() {
+    clear_world();
+    session_over = false;
+    quit_requested = false;
+    conn_state = CONN_PLAYING;
+    items.add(Item(GOLD), 100, 0, false);
+    items.add(Item(BREAD), 2, 0, false);
+  }
+  // The client quits in order, as at a closed window or a signal.
+  void quit_in_order() {
+    allow_quit(true);
+    request_quit();
+    app.service_quit_request();
+    allow_quit(false);
+  }
+  // The server's lines, one after another ('\n' between two).
+  void feed(const std::string& lines) {
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) app.process_pkt(line);
+  }
   // The next line of a trade, a rearrangement or the logout ('j', 'J', "q"),
   // or one that starts with `also`, past the keep-alives and status lines
   // that frame passes send.
@@ -408,13 +430,13 @@ TEST_F(ModalTest, PricePromptEndsWithItsList) {
                     bread = Item(BREAD).str(false);
   const struct {
     const char* what;
-    std::string line;  // the server's, arriving at the prompt
+    std::string line;  // the server's, arriving at the prompt (lines apart by '\n')
     int mode;          // the mode it leaves
     const char* input;  // the input line's prompt then, "" hidden
     std::string back;  // the keys back to play ('\x1b' ESC, '\r' ENTER)
   } paths[] = {
       {"a talk ('T')", "T 5", MODE_NPCTALK, "Your interest? ", "bye\r"},
-      {"a make list ('Cm')", "Cm 3 " + hat, MODE_MAKE, "", "\x1b"},
+      {"a make list ('c', 'Cm')", "c " + hat + " 1 0 0 2500\nCm 3 " + hat, MODE_MAKE, "", "\x1b"},
       {"ingredients to choose ('Ci')", "Ci 3 " + hat + "^" + bread + ":", MODE_MAKE_CHOOSE_MAT, "",
        "\x1b"},
       {"an empty list to sell ('B')", "B M 7 0 0", MODE_NORMAL, "", ""},
@@ -437,7 +459,7 @@ TEST_F(ModalTest, PricePromptEndsWithItsList) {
     press(ch('='));
     press(ch('7'));
     ASSERT_EQ(d.input_prompt, "Setting price: ");
-    app.process_pkt(p.line);
+    feed(p.line);
     EXPECT_EQ(static_cast<int>(gc_interface_mode), p.mode);
     EXPECT_EQ(d.input_shown ? d.input_prompt : "", p.input);
     for (char c : p.back) press(c == '\x1b' ? ESC : c == '\r' ? ENTER : ch(c));
@@ -482,6 +504,10 @@ TEST_F(ModalTest, PicksGoToTheirOwnListWhateverEndsIt) {
   } paths[] = {
       {"a talk ('T')", "T 7", nullptr},
       {"a list straight over it ('B')", "B m 12 " + gold + " 0", nullptr},
+      // Kind x opens nothing, but its partner would take the picks later.
+      {"a kind-x 'B' (stores a partner, opens nothing)", "B x 13 " + gold + " 0", nullptr},
+      {"a make list straight over it ('c', 'Cm')",
+       "c 0 0 0 0 0\nc " + Item(HAT).str(false) + " 1 0 0 2500\nCm 5 " + Item(HAT).str(false), nullptr},
       {"a book ('q')", "q" + deflate("page one"), nullptr},
       {"the map ('z')", "z 0 0", nullptr},
       {"the server's end (a level that cannot load)", "K 0 -2 0 0 0 0", "q"},
@@ -490,24 +516,15 @@ TEST_F(ModalTest, PicksGoToTheirOwnListWhateverEndsIt) {
   for (const auto& l : lists)
     for (const auto& p : paths) {
       SCOPED_TRACE(std::string(l.list) + " left by " + p.what);
-      clear_world();
-      session_over = false;
-      quit_requested = false;
-      conn_state = CONN_PLAYING;
-      items.add(Item(GOLD), 100, 0, false);
-      items.add(Item(BREAD), 2, 0, false);
+      fresh_play();
       for (const std::string& line : l.opening) app.process_pkt(line);
       ASSERT_TRUE(gc_interface_mode == MODE_BUY || gc_interface_mode == MODE_SELL);
       key_pass(ENTER);
       ASSERT_EQ(sent_trade(), "<none>") << "a pick went before its list ended";
-      if (p.line.empty()) {
-        allow_quit(true);
-        request_quit();
-        app.service_quit_request();
-        allow_quit(false);
-      } else {
-        app.process_pkt(p.line);
-      }
+      if (p.line.empty())
+        quit_in_order();
+      else
+        feed(p.line);
       EXPECT_EQ(sent_trade(), l.pick);
       EXPECT_EQ(sent_trade(), END);
       if (p.after) {
@@ -527,6 +544,172 @@ TEST_F(ModalTest, PicksGoToTheirOwnListWhateverEndsIt) {
   conn_state = CONN_TITLE;
 }
 
+// Once the client has seen its connection end, nothing more goes over it:
+// not a list's picks, not the "q" of a quit that comes once it has, even to
+// a server that closed only its sending half and would still read them.
+TEST_F(ModalTest, NothingGoesOverAConnectionSeenToEnd) {
+  enter_play();
+  fresh_play();
+  app.process_pkt("u " + Item(BLADE).str(false) + " 5 10");
+  app.process_pkt("U m 9 " + Item(BLADE).str(false) + " 0 0");
+  key_pass(ENTER);
+  ASSERT_EQ(last_msg(), "You bought the short blade! (x1)");
+  server->half_close();
+  // The pass that sees the end waits for the player's q.
+  type_key_later('q');
+  ASSERT_TRUE(app.frame_pass());
+  ASSERT_TRUE(has_message("Connection from server closed."));
+  // Then the terminal closes, and the quit is carried out after the pass.
+  quit_in_order();
+  std::vector<std::string> got;
+  for (std::string l = server->next(50); l != "<none>" && l != "<closed>"; l = server->next(50))
+    if (l[0] == 'j' || l == "q") got.push_back(l);
+  EXPECT_EQ(got, std::vector<std::string>{});
+  session_over = false;
+  quit_requested = false;
+  conn_state = CONN_TITLE;
+}
+
+// A list's rows and panel are its mode's: whatever takes the player out of
+// a list (the server's map above all, a book, a talk, a kind-x 'B', the
+// session's end from either side, the list's own ESC), the list closes with
+// its mode, and the next merchant's list holds only that merchant's rows:
+// ENTER there buys its own row, from its own merchant, at its own price.
+TEST_F(ModalTest, TheNextMerchantsListHoldsOnlyItsOwnRows) {
+  keymap.load();
+  enter_play();
+  common_cfg.set_int("max_inventory", 0);
+  const std::string blade = Item(BLADE).str(false), hat = Item(HAT).str(false),
+                    bread = Item(BREAD).str(false), gold = Item(GOLD).str(false);
+  const Item SHIELD(0x183L);
+  auto key_for = [](int action) { return keymap.get_key(action) << 8; };
+  const struct {
+    const char* list;
+    std::vector<std::string> lines;  // the server's that open it, or none
+    int key;                         // else the key that opens it
+    bool shift;
+    int mode;
+  } lists[] = {
+      {"the inventory view", {}, key_for(KA_INVENTORY), false, MODE_VIEW_INV},
+      {"the bank view", {}, key_for(KA_INVENTORY), true, MODE_VIEW_BANK},
+      {"the eat list", {}, key_for(KA_EAT), false, MODE_USE},
+      {"the use-anything list", {}, key_for(KA_USE), true, MODE_FORCEUSEDIR},
+      {"the ready list", {}, key_for(KA_READY), true, MODE_READY},
+      {"the drop list", {}, key_for(KA_DROP), false, MODE_DROPALL},
+      {"the ability list", {}, key_for(KA_CAST), true, MODE_ABILITY},
+      {"a merchant's stock", {"u " + blade + " 5 10u:" + hat + " 3 5", "U m 9 " + blade + " 0 0"}, 0,
+       false, MODE_BUY},
+      {"a stock to rearrange", {"u " + blade + " 5 10u:" + hat + " 3 5", "U P 9 " + blade + " 0 1"}, 0,
+       false, MODE_VIEW_INV},
+      {"a pile", {"u " + blade + " 2 0", "U @ 7 " + blade + " 3 2"}, 0, false, MODE_GETLIST},
+      {"the bank's deposit list", {"B B 11 " + gold + " 0"}, 0, false, MODE_SELL},
+      {"a make list", {"c 0 0 0 0 0", "c " + hat + " 1 0 0 2500", "Cm 5 " + hat}, 0, false, MODE_MAKE},
+      {"ingredients to choose", {"Ci 5 " + hat + "^" + bread + ":"}, 0, false, MODE_MAKE_CHOOSE_MAT},
+  };
+  const std::string ESC_KEY = "ESC";
+  const struct {
+    const char* what;
+    std::string line;  // the server's ('\n' between two); empty: the client quits in order
+    int mode;          // where it takes the player; ESC goes on to play
+    std::vector<std::string> rows;  // those of a list it opens, when given
+  } paths[] = {
+      {"the map ('z')", "z 0 0", MODE_MAP, {}},
+      {"a book ('q')", "q" + deflate("page one"), MODE_BOOK, {}},
+      {"a talk ('T')", "T 7", MODE_NPCTALK, {}},
+      {"a kind-x 'B'", "B x 13 " + gold + " 0", MODE_NORMAL, {}},
+      {"a deposit list straight over it ('B')", "B B 11 " + gold + " 0", MODE_SELL, {}},
+      {"a make list straight over it ('c', 'Cm')",
+       "c 0 0 0 0 0\nc " + bread + " 1 0 0 2500\nCm 6 " + bread, MODE_MAKE, {bread + " 1 0"}},
+      // The open list's rows are no recipes.
+      {"a make list with no recipe ('Cm')", "Cm 6 " + bread, MODE_NORMAL, {}},
+      {"ingredients straight over it ('Ci')", "Ci 6 " + hat + "^" + bread + ":", MODE_MAKE_CHOOSE_MAT,
+       {bread + " 2 0"}},
+      {"the server's end (a level that cannot load)", "K 0 -2 0 0 0 0", MODE_NORMAL, {}},
+      {"the client's end in order (a closed window, a signal)", "", MODE_NORMAL, {}},
+      {"its own ESC", ESC_KEY, MODE_NORMAL, {}},
+  };
+  // The rows of the list shown: item, stock and price.
+  auto rows = [] {
+    std::vector<std::string> out;
+    for (const ItemListEl* e = temp_list.first; e != nullptr; e = e->next)
+      out.push_back(e->item.str(false) + " " + std::to_string(e->qty) + " " + std::to_string(e->price));
+    return out;
+  };
+  const std::vector<std::string> SHIELD_ROW = {SHIELD.str(false) + " 5 7"};
+  // The client's lines are in the socket as soon as it sends them.
+  auto drain = [this] {
+    while (server->next(1) != "<none>") {
+    }
+  };
+  for (const auto& l : lists)
+    for (const auto& p : paths) {
+      SCOPED_TRACE(std::string(l.list) + " left by " + p.what);
+      fresh_play();
+      me.add_spell(1);
+      app.session.use_ready = 1;  // the last use was long ago
+      app.session.craft_ready = 1;
+      items.add(Item(HAT).to_bank(), 1, 0, false);
+      for (const std::string& line : l.lines) app.process_pkt(line);
+      if (l.key != 0) key_pass(l.key, l.shift ? std::initializer_list<int>{KEY_LSHIFT}
+                                              : std::initializer_list<int>{});
+      ASSERT_EQ(static_cast<int>(gc_interface_mode), l.mode);
+      ASSERT_EQ(d.curr_display, 1);
+      ASSERT_NE(temp_list.first, nullptr);
+      if (p.line == ESC_KEY) {
+        key_pass(ESC);
+      } else if (p.line.empty()) {
+        quit_in_order();
+      } else {
+        feed(p.line);
+      }
+      ASSERT_EQ(static_cast<int>(gc_interface_mode), p.mode);
+      // A list that took its place is shown, with its own rows.
+      EXPECT_EQ(d.curr_display, is_list_mode(p.mode) ? 1 : 0);
+      if (!p.rows.empty()) {
+        EXPECT_EQ(rows(), p.rows);
+      }
+      if (p.mode != MODE_NORMAL) key_pass(ESC);
+      ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
+      EXPECT_EQ(d.curr_display, 0) << "the list is still drawn in play";
+      session_over = false;
+      quit_requested = false;
+      drain();
+
+      app.process_pkt("u " + SHIELD.str(false) + " 5 7");
+      app.process_pkt("U m 12 " + SHIELD.str(false) + " 0 0");
+      ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_BUY);
+      EXPECT_EQ(rows(), SHIELD_ROW);
+      key_pass(ENTER);
+      EXPECT_EQ(last_msg(), "You bought the round shield! (x1)");
+      key_pass(ESC);
+      EXPECT_EQ(sent_trade(), "j " + SHIELD.str(false) + " 1 12 7 0 0");
+      EXPECT_EQ(sent_trade(), "j 0 0 0 0 0 0");
+      drain();
+    }
+  conn_state = CONN_TITLE;
+
+  // A stock whose list comes once play was left for a prompt or a window
+  // opens nowhere, and its rows are not the next merchant's either.
+  for (const auto& p : paths) {
+    if (p.mode == MODE_NORMAL || p.mode == MODE_SELL) continue;
+    SCOPED_TRACE(std::string("a stock whose list came during ") + p.what);
+    fresh_play();
+    app.session.craft_ready = 1;
+    app.process_pkt("u " + blade + " 5 10u:" + hat + " 3 5");
+    feed(p.line);
+    app.process_pkt("U m 9 " + blade + " 0 0");
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), p.mode);
+    key_pass(ESC);
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
+    app.process_pkt("u " + SHIELD.str(false) + " 5 7");
+    app.process_pkt("U m 12 " + SHIELD.str(false) + " 0 0");
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_BUY);
+    EXPECT_EQ(rows(), SHIELD_ROW);
+    key_pass(ESC);
+    drain();
+  }
+}
+
 // The other things a mode holds go with it too: the moves made in a view
 // are kept as its ESC keeps them, and the marks of a multi-drop are gone, so
 // the next drop starts unmarked.
@@ -534,16 +717,31 @@ TEST_F(ModalTest, ViewMovesAndDropMarksEndWithTheirMode) {
   keymap.load();
   enter_play();
   const Item a(BREAD), b(HAT);
-  items.add(a, 1, 0, false);
-  items.add(b, 1, 0, false);
-  key_pass(keymap.get_key(KA_INVENTORY) << 8);
-  ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_VIEW_INV);
-  key_pass(KEY_DOWN << 8, {KEY_LSHIFT});
-  app.process_pkt("T 7");
-  EXPECT_EQ(sent_trade(), "J\t0\t" + a.str(false) + "@-1:");
-  EXPECT_EQ(items.first->item, b);
-  EXPECT_TRUE(pick_list.empty());
-  set_interface_mode(MODE_NORMAL);
+  const struct {
+    const char* what;
+    std::string line;  // the server's, the view open
+  } paths[] = {
+      {"a talk ('T')", "T 7"},
+      // A partner comes with it, and the view, the pack's own, ends first.
+      {"a deposit list ('B')", "B B 11 " + Item(GOLD).str(false) + " 0"},
+  };
+  for (const auto& p : paths) {
+    SCOPED_TRACE(p.what);
+    items.clear();
+    items.add(a, 1, 0, false);
+    items.add(b, 1, 0, false);
+    key_pass(keymap.get_key(KA_INVENTORY) << 8);
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_VIEW_INV);
+    key_pass(KEY_DOWN << 8, {KEY_LSHIFT});
+    app.process_pkt(p.line);
+    EXPECT_EQ(sent_trade(), "J\t0\t" + a.str(false) + "@-1:");
+    EXPECT_EQ(items.first->item, b);
+    EXPECT_TRUE(pick_list.empty());
+    key_pass(ESC);
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
+    while (sent_trade() != "<none>") {
+    }
+  }
 
   items.add(Item(BLADE), 1, 0, false);
   key_pass(keymap.get_key(KA_DROP) << 8);
@@ -558,28 +756,57 @@ TEST_F(ModalTest, ViewMovesAndDropMarksEndWithTheirMode) {
   }
 }
 
-// A level-up choice left unfinished for a talk gives its points back: the
-// choice can be made again (CTRL+F2) and sends every point, none lost.
+// A level-up choice left unfinished, by ESC or for a talk, gives its points
+// back: the choice can be made again (CTRL+F2) with every point, none lost,
+// and sends them all. ESC leaves it to be made again even with no point to
+// give. A level gained during the choice brings its points; a negative one
+// from the server takes none.
 TEST_F(ModalTest, ALevelUpLeftUnfinishedGivesItsPointsBack) {
   enter_play();
-  app.process_pkt("X 0 3");
-  key_pass(KEY_F2 << 8, {KEY_LCONTROL});
-  ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_LEVEL_UP);
-  key_pass(ch('s'));
-  ASSERT_EQ(me.stat_points, 2);
-  // A level gained meanwhile brings its points, which the choice's end keeps.
-  app.process_pkt("X 0 1");
-  ASSERT_EQ(me.stat_points, 3);
-  app.process_pkt("T 7");
-  EXPECT_EQ(me.stat_points, 4);
-  EXPECT_TRUE(app.session.level_up_pending);
-  set_interface_mode(MODE_NORMAL);
-  key_pass(KEY_F2 << 8, {KEY_LCONTROL});
-  ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_LEVEL_UP);
-  for (char k : std::string("siis")) key_pass(ch(k));
-  EXPECT_EQ(sent_trade_or("H "), "H 2 0 2 0");
-  EXPECT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
-  EXPECT_FALSE(app.session.level_up_pending);
+  const struct {
+    const char* what;
+    int points;           // given by the server's "X 2 N" before the choice
+    std::string bumps;    // stat keys pressed in the choice
+    std::string meanwhile;  // the server's line during the choice, or ""
+    std::string leave;    // the server's line that ends it; "" ESC
+    int back;             // the points to give when it opens again
+  } cases[] = {
+      {"no points, ESC", 0, "", "", "", 0},
+      {"untouched, ESC", 3, "", "", "", 3},
+      {"untouched, a talk", 3, "", "", "T 7", 3},
+      {"a stat bumped, a level gained, a talk", 3, "s", "X 0 1", "T 7", 4},
+      {"a stat bumped, a negative level from the server, ESC", 3, "s", "X 0 -2", "", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    app.process_pkt("X 2 " + std::to_string(c.points));
+    key_pass(KEY_F2 << 8, {KEY_LCONTROL});
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_LEVEL_UP);
+    for (char k : c.bumps) key_pass(ch(k));
+    if (!c.meanwhile.empty()) app.process_pkt(c.meanwhile);
+    if (c.leave.empty())
+      key_pass(ESC);
+    else
+      app.process_pkt(c.leave);
+    if (gc_interface_mode == MODE_NPCTALK) key_pass(ESC);
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
+    EXPECT_EQ(me.stat_points, c.back);
+    key_pass(KEY_F2 << 8, {KEY_LCONTROL});
+    ASSERT_EQ(static_cast<int>(gc_interface_mode), MODE_LEVEL_UP) << "CTRL+F2 does not open it again";
+    EXPECT_NE(last_msg().find("You have " + std::to_string(c.back) + " point(s)"), std::string::npos)
+        << last_msg();
+    if (c.back == 0) {
+      key_pass(ESC);
+      continue;
+    }
+    for (int i = 0; i < c.back; ++i) key_pass(ch(i % 2 ? 'i' : 's'));
+    const int s_count = (c.back + 1) / 2, i_count = c.back / 2;
+    EXPECT_EQ(sent_trade_or("H "), "H " + std::to_string(s_count) + " 0 " + std::to_string(i_count) + " 0");
+    EXPECT_EQ(static_cast<int>(gc_interface_mode), MODE_NORMAL);
+    EXPECT_FALSE(app.session.level_up_pending);
+    while (sent() != "<none>") {
+    }
+  }
 }
 
 // A prompt's line shows exactly while its mode lasts: a server line that
@@ -589,6 +816,9 @@ TEST_F(ModalTest, APromptsLineEndsWithItsMode) {
   enter_play();
   const std::string gold = Item(GOLD).str(false);
   const int cast_key = keymap.get_key(KA_CAST) << 8, drop_key = keymap.get_key(KA_DROP) << 8;
+  // A key pressed with SHIFT held.
+  constexpr int SHIFTED = 1 << 30;
+  const int shift_3 = SHIFTED | (KEY_3 << 8) | '#';
   const struct {
     const char* what;
     std::vector<int> keys;  // from play to the prompt, then the typed text
@@ -612,6 +842,7 @@ TEST_F(ModalTest, APromptsLineEndsWithItsMode) {
        MODE_MAP},
       {"the spell words, a book", {cast_key, ch('a'), ch('b')}, "Spell/ability: ",
        "q" + deflate("page"), MODE_BOOK},
+      {"a spell bound to a key, the map", {shift_3, ch('a')}, "Bind spell: ", "z 0 0", MODE_MAP},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -622,7 +853,12 @@ TEST_F(ModalTest, APromptsLineEndsWithItsMode) {
       app.process_pkt("T 5");
       for (char k : std::string("job")) key_pass(ch(k));
     }
-    for (int k : c.keys) key_pass(k);
+    for (int k : c.keys) {
+      if (k & SHIFTED)
+        key_pass(k & ~SHIFTED, {KEY_LSHIFT});
+      else
+        key_pass(k);
+    }
     ASSERT_TRUE(d.input_shown);
     ASSERT_EQ(d.input_prompt, c.prompt);
     app.process_pkt(c.line);
