@@ -1,6 +1,7 @@
 #include "dev_options.h"
 
 #include <climits>
+#include <cstdint>
 
 #include "core/string_utils.h"
 
@@ -59,9 +60,8 @@ std::string dev_parse_options(int argc, const char* const* argv, DevOptions& o) 
                         : a == "--world"       ? &o.world_dir
                         : a == "--log"         ? &o.log_file
                         : a == "--verdict"     ? &o.forced_verdict
-                        : a == "--client-crc"  ? &o.client_crc
                                                : nullptr;
-    if (!number && !text && a != "--start") {
+    if (!number && !text && a != "--start" && a != "--client-crc") {
       refuse(format_str("unknown option \"%s\"", a.c_str()));
       continue;
     }
@@ -72,6 +72,9 @@ std::string dev_parse_options(int argc, const char* const* argv, DevOptions& o) 
     const std::string v = argv[++i];
     if (text) {
       *text = v;
+    } else if (a == "--client-crc") {
+      if (!dev_parse_number(v, 0, UINT32_MAX, o.client_crc, 16))
+        refuse(format_str("--client-crc \"%s\" is not a hexadecimal number from 0 to ffffffff", v.c_str()));
     } else if (number) {
       if (!dev_parse_number(v, number->lo, number->hi, o.*(number->field)))
         refuse(format_str("%s \"%s\" is not a whole number from %d to %d", a.c_str(), v.c_str(),

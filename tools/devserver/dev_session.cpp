@@ -263,8 +263,7 @@ void DevSession::on_login(const std::string& line) {
   std::string verdict = "C0";
   if (!opt.forced_verdict.empty()) {
     verdict = opt.forced_verdict;
-  } else if (!opt.client_crc.empty() &&
-             std::strtoul(opt.client_crc.c_str(), nullptr, 16) != req.program_crc) {
+  } else if (opt.client_crc >= 0 && opt.client_crc != req.program_crc) {
     verdict = "C1";
   } else if (req.create) {
     if (opt.creation_disabled) verdict = "C8";
@@ -365,8 +364,15 @@ void DevSession::on_report(const std::string& line) {
   for (size_t i = 0; i < crcs.size() && i < 21; ++i) {
     std::string path = opt.world_dir + "/" + LOGIN_REPORTED_FILES[i];
     int world_crc = file_crc32(path);
-    uint32_t client_crc = static_cast<uint32_t>(std::strtoul(crcs[i].c_str(), nullptr, 16));
-    if (world_crc != -1 && static_cast<uint32_t>(world_crc) != client_crc)
+    if (world_crc == -1) continue;
+    uint32_t client_crc = 0;
+    if (!dev_parse_number(crcs[i], 0, UINT32_MAX, client_crc, 16)) {
+      // A checksum that is not one says nothing of the client's copy: ours goes.
+      dev_log("report[%d]: \"%s\" is not a hexadecimal checksum; %s is sent", id, crcs[i].c_str(),
+              LOGIN_REPORTED_FILES[i]);
+      client_crc = ~static_cast<uint32_t>(world_crc);
+    }
+    if (static_cast<uint32_t>(world_crc) != client_crc)
       pushes.emplace_back(static_cast<int>(i), client_crc);
   }
   state = PUSH;

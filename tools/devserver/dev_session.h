@@ -21,7 +21,7 @@ struct DevOptions {
   std::string scenario_file;
   std::string log_file;
   std::string forced_verdict;        // answer every login with this verdict
-  std::string client_crc;            // when set, other CRCs get "C1"
+  long long client_crc = -1;         // when set (0 to ffffffff), other CRCs get "C1"
   bool creation_disabled = false;
   bool once = false;                 // end when the last client has left
   int slots = 4;

@@ -26,6 +26,7 @@ int value_of(const std::string& option, const DevOptions& o) {
   if (option == "--clock") return o.clock_minute;
   if (option == "--crowd") return o.crowd;
   if (option == "--start") return o.start_x * 100000 + o.start_y;
+  if (option == "--client-crc") return static_cast<int>(o.client_crc);
   ADD_FAILURE() << "no such option " << option;
   return 0;
 }
@@ -94,6 +95,12 @@ TEST(DevOptionsTest, NumbersAreTakenWholeAndInRangeOrRefusedAsTyped) {
       // Past 16 bits a cell was another cell.
       {{"--start", "65541,5"}, 0, "--start \"65541,5\" is not a cell X,Y of whole numbers from 0 to 32767"},
       {{"--start", "5,5,5"}, 0, "--start \"5,5,5\" is not a cell X,Y of whole numbers from 0 to 32767"},
+      {{"--client-crc", "beef"}, 0xbeef, ""},
+      {{"--client-crc", "0"}, 0, ""},
+      {{"--client-crc", "1beef"}, 0x1beef, ""},
+      {{"--client-crc", "1ffffffff"}, 0, "--client-crc \"1ffffffff\" is not a hexadecimal number from 0 to ffffffff"},
+      {{"--client-crc", "zzz"}, 0, "--client-crc \"zzz\" is not a hexadecimal number from 0 to ffffffff"},
+      {{"--client-crc", "-1"}, 0, "--client-crc \"-1\" is not a hexadecimal number from 0 to ffffffff"},
   };
   for (const Row& r : rows) {
     DevOptions o;
@@ -142,7 +149,7 @@ TEST(DevOptionsTest, EveryOptionIsRead) {
   EXPECT_EQ(o.world_dir, "w");
   EXPECT_EQ(o.log_file, "l");
   EXPECT_EQ(o.forced_verdict, "C3");
-  EXPECT_EQ(o.client_crc, "beef");
+  EXPECT_EQ(o.client_crc, 0xbeef);
   EXPECT_EQ(o.slots, 2);
   EXPECT_EQ(o.timeout_s, 3);
   EXPECT_EQ(o.login_timeout_ms, 4);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/string_utils.h"
+#include "core/utils.h"
 #include "dev_store.h"
 #include "dev_world.h"
 #include "support/temp_dir.h"
@@ -465,3 +466,35 @@ TEST_F(DevSessionTest, ThePileIsNamedByWhatLiesOnTop) {
 }
 
 }  // namespace
+
+// The login report's checksums are read whole, in hexadecimal: one that is
+// no checksum (cut to 32 bits it would be taken for another) says nothing of
+// the client's copy, so the server's copy is sent.
+TEST_F(DevSessionTest, AReportedChecksumThatIsNoneSendsTheFile) {
+  std::filesystem::create_directories("one-file/dat");
+  TempDir::write("one-file/dat/tiles.txt", "a tile\n");
+  opt.world_dir = (dir.path() / "one-file").string();
+  const std::string crc = format_str("%x", static_cast<uint32_t>(file_crc32("one-file/dat/tiles.txt")));
+  struct Row {
+    std::string reported;
+    bool sent;
+  };
+  const std::vector<Row> rows = {
+      {crc, false},
+      {"0", true},
+      {"1" + std::string(8 - crc.size(), '0') + crc, true},  // the same, past 32 bits
+      {crc + "z", true},
+      {"-" + crc, true},
+      {"", true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE("Y " + r.reported);
+    connect();
+    ASSERT_EQ(say("C 1 demo demo Demo - zib linux x x x 0 0 0 M 0 0 0 0").front(), "C0");
+    const std::vector<std::string> replies = say("Y " + r.reported);
+    EXPECT_EQ(replies.front() == "Y 0", r.sent);
+    EXPECT_EQ(std::any_of(replies.begin(), replies.end(),
+                          [](const std::string& l) { return l.rfind("FILE dat/tiles.txt ", 0) == 0 && l.back() == '1'; }),
+              r.sent);
+  }
+}
