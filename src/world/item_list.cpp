@@ -3,6 +3,7 @@
 
 #include "world/item_list.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -385,6 +386,18 @@ ItemListEl* ItemList::move_down(const Item& item) {
     if (!s) return n;
     swap_with_next(n);
     if (!passed_over(s, banked)) return n;
+  }
+}
+
+void ItemList::move_places(const Item& item, long places) {
+  const long most = count;
+  // Cut before the sign is taken: -LONG_MIN has no value.
+  const long n = places > 0 ? std::min(places, most) : -std::max(places, -most);
+  for (long i = 0; i < n; ++i) {
+    if (places > 0)
+      move_up(item);
+    else
+      move_down(item);
   }
 }
 

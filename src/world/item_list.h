@@ -81,6 +81,10 @@ class ItemList {
   void replace_item(const Item& old_item, const Item& new_item, bool whole);
   ItemListEl* move_up(const Item& item);
   ItemListEl* move_down(const Item& item);
+  // One part of a rearranging line: `places` single steps up (positive) or
+  // down, at most as many as the list has nodes, since a step passes at
+  // least one node until the item stands at an end.
+  void move_places(const Item& item, long places);
   void calc_weight();
   // Sum of code word x quantity over the banked or the carried nodes,
   // modulo 2^32; the server compares it with its own.
