@@ -187,9 +187,15 @@ void do_fire(ClientApp& app) {
 
 // ---- Lists ------------------------------------------------------------------------
 
-// Replays the reordering of the inventory view on the local list and tells
-// the server the net moves.
+// Replays the reordering of the view on the inventory and tells the server.
+// The line carries each item's net places, which a server applies part by
+// part, in turn. Where the moves of two items interleaved, that replay ends
+// in another order than the view's: the line then moves each item once,
+// straight to its place.
 void replay_rearrangement(int list_id) {
+  const bool banked = list_id == 1;
+  ItemList before;
+  before.copy_from(items);
   std::vector<std::pair<Item, int>> net;
   for (const PickEntry& p : pick_list) {
     if (p.flag != 0)
@@ -206,6 +212,11 @@ void replay_rearrangement(int list_id) {
     if (!found) net.emplace_back(p.item, step);
   }
   pick_list.clear();
+  ItemList replayed;
+  replayed.copy_from(before);
+  for (const auto& m : net) replayed.move_places(m.first, m.second);
+  if (view_rows(replayed, banked) != view_rows(items, banked))
+    net = straight_moves(before, items, banked);
   send_rearrangement(list_id, net);
 }
 

@@ -3,6 +3,7 @@
 
 #include "world/item_list.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -388,6 +389,36 @@ ItemListEl* ItemList::move_down(const Item& item) {
   }
 }
 
+void ItemList::move_places(const Item& item, long places) {
+  const long most = count;
+  // Cut before the sign is taken: -LONG_MIN has no value.
+  const long n = places > 0 ? std::min(places, most) : -std::max(places, -most);
+  for (long i = 0; i < n; ++i) {
+    if (places > 0)
+      move_up(item);
+    else
+      move_down(item);
+  }
+}
+
+void ItemList::copy_from(const ItemList& other) {
+  if (&other == this) return;
+  clear();
+  ItemListEl* last = nullptr;
+  for (const ItemListEl* n = other.first; n; n = n->next) {
+    ItemListEl* c = new ItemListEl(*n);
+    c->prev = last;
+    c->next = nullptr;
+    if (last)
+      last->next = c;
+    else
+      first = c;
+    last = c;
+    ++count;
+  }
+  total_weight = other.total_weight;
+}
+
 void ItemList::calc_weight() {
   float w = 0.0f;
   for (ItemListEl* n = first; n; n = n->next)
@@ -434,4 +465,31 @@ int ItemList::load(const std::string& file_name) {
   fclose(f);
   calc_weight();
   return 0;
+}
+
+std::vector<Item> view_rows(const ItemList& list, bool banked) {
+  std::vector<Item> rows;
+  for (const ItemListEl* n = list.first; n; n = n->next)
+    if (n->item.is_banked() == banked && !n->item.is_base_295()) rows.push_back(n->item);
+  return rows;
+}
+
+std::vector<std::pair<Item, int>> straight_moves(const ItemList& from, const ItemList& to,
+                                                 bool banked) {
+  ItemList now;
+  now.copy_from(from);
+  const std::vector<Item> want = view_rows(to, banked);
+  std::vector<std::pair<Item, int>> parts;
+  for (size_t i = want.size(); i-- > 0;) {
+    const std::vector<Item> rows = view_rows(now, banked);
+    const Item& item = want[i];
+    if (i >= rows.size() || rows[i] == item) continue;
+    size_t k = 0;
+    while (k < i && rows[k] != item) ++k;
+    if (k == i) continue;
+    const int places = static_cast<int>(i - k);
+    now.move_places(item, -places);
+    parts.emplace_back(item, -places);
+  }
+  return parts;
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/item.h"
 
@@ -81,6 +83,12 @@ class ItemList {
   void replace_item(const Item& old_item, const Item& new_item, bool whole);
   ItemListEl* move_up(const Item& item);
   ItemListEl* move_down(const Item& item);
+  // One part of a rearranging line: `places` single steps up (positive) or
+  // down, at most as many as the list has nodes, since a step passes at
+  // least one node until the item stands at an end.
+  void move_places(const Item& item, long places);
+  // Makes this list a node-for-node copy of `other`.
+  void copy_from(const ItemList& other);
   void calc_weight();
   // Sum of code word x quantity over the banked or the carried nodes,
   // modulo 2^32; the server compares it with its own.
@@ -119,6 +127,17 @@ class EffectList : public ItemList {
  public:
   EffectList() = default;
 };
+
+// The items a view of one side of the pack (carried or banked) lists and
+// moves, top to bottom. Stack items, which moves pass over, are left out.
+std::vector<Item> view_rows(const ItemList& list, bool banked);
+// The parts of a rearranging line (item, places up) that turn the order of
+// one side of `from` into that of `to`, each item moved once, straight to
+// its place: the new order is walked from the bottom, and each item not yet
+// in its place moves down to it. Where rows share an item, a part moves the
+// first of them and stops at the next, as the view's own steps do.
+std::vector<std::pair<Item, int>> straight_moves(const ItemList& from, const ItemList& to,
+                                                 bool banked);
 
 extern ItemList items;      // the inventory
 extern ItemList temp_list;  // merchant, bank, container and crafting choices

@@ -168,11 +168,9 @@ std::vector<MarketGround>::iterator top_of_pile(std::vector<MarketGround>& groun
 // The moves of one "J\tLIST\tITEM@STEPS:..." line, applied to the pack as
 // the client applied them to its copy: each net move as that many single
 // steps up (a positive count) or down. List 0 is what the player carries, 1
-// the bank vault; an item not in that list is passed by. A step passes at
-// least one entry until the item stands at an end of the list, so a count
-// beyond the list's length moves nothing more and is cut to it, however
-// large a client makes it. Returns the moves applied, -1 when the line
-// names no list.
+// the bank vault; an item not in that list is passed by. A count beyond the
+// list's length is cut to it, however large a client makes it. Returns the
+// moves applied, -1 when the line names no list.
 int rearrange(ItemList& pack, const std::string& line) {
   const size_t list_end = line.find('\t', 2);
   if (line.rfind("J\t", 0) != 0 || list_end == std::string::npos) return -1;
@@ -192,12 +190,7 @@ int rearrange(ItemList& pack, const std::string& line) {
     if (end == count_text || *end != '\0' || errno == ERANGE) continue;
     const Item item{m.substr(0, at)};
     if (item.is_banked() != bank || pack.get_qty(item) < 1) continue;
-    const long most = pack.count;
-    const long n = steps > 0 ? std::min(steps, most) : -std::max(steps, -most);
-    for (long i = 0; i < n; ++i) {
-      if (steps > 0) pack.move_up(item);
-      else pack.move_down(item);
-    }
+    pack.move_places(item, steps);
     ++applied;
   }
   return applied;

@@ -274,7 +274,8 @@ interrupt; client_pid=
 # from where he stands. He readies the coat, has it appraised, banks the
 # draught, makes a charm of the gem and quits by the kiln: the third server
 # has it all as he left it. What the market will not do, it says. There he
-# rearranges his pack, and the fourth hands it over in his order.
+# rearranges his pack, and the fourth hands it over in his order; there he
+# interleaves the moves of two items, and the fifth has the view's order.
 wait "$server_pid"; server_pid=
 mv "$work/server.log" "$work/server.1.log"
 # One session of Demo on a new server over the same data folder; its log is
@@ -424,20 +425,43 @@ carried() {
   done
 }
 stored_items() { sed -n 's/^ITEM=\([^ ]*\) .*/\1/p' "$work/srv/chars/Demo.plr"; }
+# Opens the view, has the command $3... press the keys of the moves, and
+# closes it. The server must receive the moves $1 (the line past "J\t0\t"),
+# store the pack in the order $want, and hand it over so at the next login;
+# the log of this session is kept as server.$2.log.
+rearranged() {
+  local moves=$1 n=$2
+  shift 2
+  send_keys v; said "Rearranging inventory"
+  "$@" || fail "the keys of the moves were not taken"
+  shot "$shots" "rearranged$n"
+  send_keys '\033'; said "Done!"
+  logged "^rearrange\[0\]: list 0, 1 moves$"
+  grep -qxF "recv[0]: $(printf 'J\t0\t%s' "$moves")" "$work/server.log" ||
+    fail "the server did not receive $moves: $(grep -a '^recv\[0\]: J' "$work/server.log")"
+  leave
+  [ "$(carried "$(stored_items)")" = "$want" ] ||
+    fail "the stored pack is not in the order left: $(carried "$(stored_items)" | paste -sd' '), not $(paste -sd' ' <<<"$want")"
+  mv "$work/server.log" "$work/server.$n.log"
+  come_back
+  [ "$(carried "${pack//:/ }")" = "$want" ] ||
+    fail "the pack came back in another order: $pack, not $(paste -sd' ' <<<"$want") as carried"
+}
 mapfile -t before < <(carried "${pack//:/ }")
 [ "${before[0]}" = 18a ] || fail "the staff is not at the top of the pack: $pack"
 want=$(printf '%s\n' "${before[1]}" "${before[2]}" 18a "${before[@]:3}")
-send_keys v; said "Rearranging inventory"
-mod_key shift Down && mod_key shift Down || fail "SHIFT+Down was not taken"
-send_keys '\033'; said "Done!"
-logged "^rearrange\[0\]: list 0, 1 moves$"
-grep -qxF "recv[0]: $(printf 'J\t0\t18a@-2:')" "$work/server.log" ||
-  fail "the server did not receive the staff's two moves down: $(grep -a '^recv\[0\]: J' "$work/server.log")"
-leave
-[ "$(carried "$(stored_items)")" = "$want" ] ||
-  fail "the stored pack is not in the order left: $(carried "$(stored_items)" | paste -sd' '), not $(paste -sd' ' <<<"$want")"
-mv "$work/server.log" "$work/server.3.log"
-come_back
-[ "$(carried "${pack//:/ }")" = "$want" ] ||
-  fail "the pack came back in another order: $pack, not $(paste -sd' ' <<<"$want") as carried"
+down_twice() { mod_key shift Down && mod_key shift Down; }
+rearranged 18a@-2: 3 down_twice
+# Interleaved moves: on the staff, now third, SHIFT+Down, Up, SHIFT+Down, Up,
+# SHIFT+Down. The view shows the staff one place down. The net places (the
+# staff -2, the one below it -1) would leave the staff below both, so the
+# line moves the staff straight to its place.
+plain_key() { local n=$(($(keys_taken) + 1)); xdotool key "$1"; wait_keys "$n"; }
+interleaved() {
+  plain_key Down && plain_key Down && mod_key shift Down && plain_key Up && mod_key shift Down &&
+    plain_key Up && mod_key shift Down
+}
+mapfile -t before <<<"$want"
+want=$(printf '%s\n' "${before[0]}" "${before[1]}" "${before[3]}" 18a "${before[@]:4}")
+rearranged 18a@-1: 4 interleaved
 leave

@@ -19,6 +19,7 @@
 #include "core/utils.h"
 #include "dev_store.h"
 #include "dev_world.h"
+#include "support/rearranging_rows.h"
 #include "support/temp_dir.h"
 #include "unit/net/net_test_support.h"
 
@@ -240,7 +241,9 @@ TEST_F(DevSessionTest, ARefusedShotSpendsNothing) {
 }
 
 // "J\tLIST\tITEM@STEPS:..." moves an item of the list that many places up
-// (a positive count) or down, as the client moved it in its copy; a count
+// (a positive count) or down, as the client moved it in its copy, part by
+// part: the lines the client sends for the view's keys leave the pack in the
+// view's order (the market's rows of the client's view test). A count
 // past either end stops there at once, however large. A move naming an item
 // not in that list, or a count that is no number, is passed by. Each row
 // starts from the first kit, whose order the store writes back unchanged.
@@ -256,7 +259,7 @@ TEST_F(DevSessionTest, ARearrangingLineMovesThePackAsTheClientDid) {
     std::vector<int> order;  // indices into the first kit
   };
   const std::vector<int> same = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-  const std::vector<Row> rows = {
+  std::vector<Row> rows = {
       {"0\t182@-2:", {0, 2, 3, 1, 4, 5, 6, 7, 8}},
       {"0\t1c0@3:", {0, 1, 5, 2, 3, 4, 6, 7, 8}},
       {"0\t182@-1:18a@-1:", {2, 0, 1, 3, 4, 5, 6, 7, 8}},
@@ -278,12 +281,21 @@ TEST_F(DevSessionTest, ARearrangingLineMovesThePackAsTheClientDid) {
       // No such list.
       {"2\t182@-2:", same},
   };
+  // The lines the client sends for the view's keys on this very pack.
+  ASSERT_EQ(kit.size(), rearranging::FIRST_PACK.size());
+  for (size_t i = 0; i < kit.size(); ++i) {
+    const rearranging::PackRow& p = rearranging::FIRST_PACK[i];
+    ASSERT_EQ(kit[i], Item(std::string(p.item)).str() + " " + std::to_string(p.count)) << i;
+  }
+  // None sent: the pack stays as the view left it.
+  for (const rearranging::Row& r : rearranging::ROWS)
+    rows.push_back({r.moves.empty() ? "" : "0\t" + r.moves, r.order});
   for (const Row& r : rows) {
     std::string shown = "J\\t" + r.moves;
     for (size_t tab; (tab = shown.find('\t')) != std::string::npos;) shown.replace(tab, 1, "\\t");
     SCOPED_TRACE(shown);
     play_anew();
-    say("J\t" + r.moves);
+    if (!r.moves.empty()) say("J\t" + r.moves);
     EXPECT_FALSE(session->closed());
     std::vector<std::string> expected;
     for (int i : r.order) expected.push_back(kit[static_cast<size_t>(i)]);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "core/number_codec.h"
 #include "unit/display/map_test_world.h"
 #include "unit/display/text_test_support.h"
 
@@ -148,6 +151,53 @@ TEST_F(MapPrimitives, ShoresShowTheMovingWaterBeneath) {
     const std::vector<int> before = drawn_cell(1, 0);
     d.draw_window(true, nullptr);
     EXPECT_EQ(drawn_cell(1, 0) != before, c.moves) << c.what;
+  }
+}
+
+// A figure of two layers (code bits 26-27 not both 0, base 512-1023), as the
+// server's position update brings it: the second layer is the base code in
+// bits 12-23. With bit 26 the first layer shows only its lower half and the
+// second only its upper half; without it the second is drawn whole over the
+// first.
+TEST_F(MapPrimitives, FiguresOfTwoLayersTakeTheSecondFromBitsTwelveUp) {
+  if (!have_art) GTEST_SKIP() << "generated art missing";
+  enum { RAT = 0x211, WOLF = 0x213, DX = 2, DY = 0 };
+  auto cell_of = [&](int code) {
+    server_objects.clear();
+    app.process_pkt("o " + encode_number(150) + " " + encode_number(WORLD_PX + DX) + " " +
+                    encode_number(WORLD_PY + DY) + " " + encode_number(1) + " " +
+                    encode_number(code) + " 0 " + encode_number(50) + " " + encode_number(0) +
+                    " 0 e");
+    EXPECT_TRUE(server_objects.has_id(150));
+    return drawn_cell(DX, DY);
+  };
+  server_objects.clear();
+  const std::vector<int> grass = drawn_cell(DX, DY), rat = cell_of(RAT), wolf = cell_of(WOLF);
+  ASSERT_NE(rat, wolf);
+  const int HALF = 32 * 16;  // the pixels of the cell's upper half
+  const struct {
+    const char* what;
+    int layers;  // code bits 26-27
+    bool halves;
+  } cases[] = {{"bit 26", 1, true}, {"bits 26 and 27", 3, true}, {"bit 27", 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<int> both = cell_of(RAT | WOLF << 12 | c.layers << 26);
+    if (c.halves) {
+      EXPECT_TRUE(std::equal(both.begin(), both.begin() + HALF, wolf.begin()));
+      EXPECT_TRUE(std::equal(both.begin() + HALF, both.end(), rat.begin() + HALF));
+    } else {
+      // The wolf's own pixels (those where it covers the grass) all show.
+      int own = 0, lost = 0;
+      for (size_t i = 0; i < both.size(); ++i) {
+        if (wolf[i] == grass[i]) continue;
+        ++own;
+        lost += both[i] != wolf[i];
+      }
+      EXPECT_GT(own, 100);
+      EXPECT_EQ(lost, 0) << "of " << own << " pixels of the wolf";
+      EXPECT_NE(both, wolf);  // the rat shows where the wolf leaves the cell
+    }
   }
 }
 

@@ -22,6 +22,7 @@
 #include "input/item_lists.h"
 #include "input/keymap.h"
 #include "input/player_actions.h"
+#include "support/rearranging_rows.h"
 #include "support/temp_dir.h"
 #include "world/item_drop.h"
 #include "unit/app/app_test_support.h"
@@ -153,12 +154,14 @@ TEST_F(ModalTest, InventoryViewSendsTheNetMoves) {
 // The views opened with the Inventory key keep the moves made in them with
 // SHIFT and a cursor key: closing (ESC, the inventory view's only way out)
 // replays them on the inventory and sends them as a "J" line with the list's
-// id. An unchanged view, and a stock the server opened for rearranging,
-// send nothing.
+// id, which a server applying its parts in turn ends in the view's order
+// (the market's rows, whose lines the development server's tests apply).
+// An unchanged view, and a stock the server opened for rearranging, send
+// nothing.
 TEST_F(ModalTest, ViewsKeepThePlayersMoves) {
+  using rearranging::FIRST_PACK;
   keymap.load();
   enter_play();
-  const Item a(BREAD), b(HAT);
   const int inventory_key = keymap.get_key(KA_INVENTORY) << 8;
   // The "J" lines the server got, joined by '|'.
   auto j_lines = [this] {
@@ -167,39 +170,85 @@ TEST_F(ModalTest, ViewsKeepThePlayersMoves) {
       if (l[0] == 'J') all += (all.empty() ? "" : "|") + l;
     return all;
   };
-  const struct {
-    const char* what;
-    bool bank, chest;
-    int moves;  // SHIFT+DOWN presses
-    std::string line, msg;
-    bool swapped;  // the inventory's first two entries
-  } cases[] = {
-      {"inventory view, a move", false, false, 1, "J\t0\t" + a.str(false) + "@-1:", "Done!", true},
-      {"inventory view, no move", false, false, 0, "", "Cancelled!", false},
-      {"bank view, a move", true, false, 1, "J\t1\t" + a.to_bank().str(false) + "@-1:", "Done!", true},
-      {"a chest to rearrange", false, true, 1, "", "Cancelled!", false},
+  // The side of the client's pack, as places in the first pack.
+  auto order = [](bool bank) {
+    std::vector<int> places;
+    for (const ItemListEl* n = items.first; n; n = n->next) {
+      if (n->item.is_banked() != bank) continue;
+      const Item carried = n->item.from_bank();
+      int i = 0;
+      while (i < static_cast<int>(FIRST_PACK.size()) &&
+             Item(std::string(FIRST_PACK[i].item)) != carried)
+        ++i;
+      places.push_back(i);
+    }
+    return places;
   };
-  for (const auto& c : cases) {
+  struct Case {
+    std::string what;
+    bool bank, chest;
+    std::string keys, line, msg;
+    std::vector<int> order;
+    bool split = false;  // a staff made of one of the two breads: two rows of the staff
+  };
+  const std::string staff = Item(std::string(FIRST_PACK[0].item)).to_bank().str(false);
+  const std::vector<int> same = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+  const std::vector<int> swapped = {1, 0, 2, 3, 4, 5, 6, 7, 8};  // the bow above the staff
+  // A staff made of one of the two breads, the bow above the first staff.
+  const std::vector<int> split = {0, 1, 2, 3, 4, 0, 5, 6, 7, 8};
+  const std::vector<int> split_swapped = {1, 0, 2, 3, 4, 0, 5, 6, 7, 8};
+  std::vector<Case> cases = {
+      {"inventory view, a move", false, false, "D", "J\t0\t18a@-1:", "Done!", swapped},
+      {"inventory view, no move", false, false, "", "", "Cancelled!", same},
+      {"bank view, a move", true, false, "D", "J\t1\t" + staff + "@-1:", "Done!", swapped},
+      // Staff -2, bow -1 would end coat, bow, staff in the vault too.
+      {"bank view, interleaved", true, false, "DuDuD", "J\t1\t" + staff + "@-1:", "Done!", swapped},
+      {"a chest to rearrange", false, true, "DuDuD", "", "Cancelled!", same},
+      // The view shows the staff once, the first of its rows, and moves that
+      // one; staff -2, bow -1 would end coat, bow, staff.
+      {"two rows of one item", false, false, "DuDuD", "J\t0\t18a@-1:", "Done!", split_swapped,
+       true},
+  };
+  for (const rearranging::Row& r : rearranging::ROWS)
+    cases.push_back({std::string("the market's pack: ") + r.what, false, false, r.keys,
+                     r.moves.empty() ? "" : "J\t0\t" + r.moves, "Done!", r.order});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     items.clear();
-    const Item first = c.bank ? a.to_bank() : a, second = c.bank ? b.to_bank() : b;
-    items.add(first, 1, 0, false);
-    items.add(second, 1, 0, false);
+    // The pack as the server hands it over, quietly.
+    for (const rearranging::PackRow& p : FIRST_PACK) {
+      const Item item{std::string(p.item)};
+      app.process_pkt("I " + (c.bank ? item.to_bank() : item).str(false) + " " +
+                      std::to_string(p.count) + " 1");
+    }
+    if (c.split) app.process_pkt("k 1c0 18a 0");
+    ASSERT_EQ(order(c.bank), c.split ? split : same);
     if (c.chest) {
-      server->send("u " + a.str(false) + " 1 0u:" + b.str(false) + " 1 0");
-      server->send("U P 7 " + a.str(false) + " 0 1");
+      server->send("u 18a 1 0u:182 1 0u:800001b2 1 0");
+      server->send("U P 7 100 0 1");
       for (int i = 0; i < 500 && gc_interface_mode != MODE_VIEW_INV; ++i) app.frame_pass();
     } else if (c.bank) {
       key_pass(inventory_key, {KEY_LSHIFT});
     } else {
       key_pass(inventory_key);
     }
-    ASSERT_EQ(gc_interface_mode, c.bank ? MODE_VIEW_BANK : MODE_VIEW_INV) << c.what;
-    for (int i = 0; i < c.moves; ++i) key_pass(KEY_DOWN << 8, {KEY_LSHIFT});
+    ASSERT_EQ(gc_interface_mode, c.bank ? MODE_VIEW_BANK : MODE_VIEW_INV);
+    for (char k : c.keys) {
+      const bool shift = k == 'D' || k == 'U' || k == 'E' || k == 'H';
+      const int sc = k == 'D' || k == 'd'   ? KEY_DOWN
+                     : k == 'U' || k == 'u' ? KEY_UP
+                     : k == 'E' || k == 'e' ? KEY_END
+                                            : KEY_HOME;
+      if (shift)
+        key_pass(sc << 8, {KEY_LSHIFT});
+      else
+        key_pass(sc << 8);
+    }
     key_pass(ESC);
-    EXPECT_EQ(last_msg(), c.msg) << c.what;
-    EXPECT_EQ(j_lines(), c.line) << c.what;
-    EXPECT_EQ(items.first->item == second, c.swapped) << c.what;
-    EXPECT_EQ(gc_interface_mode, MODE_NORMAL) << c.what;
+    EXPECT_EQ(last_msg(), c.msg);
+    EXPECT_EQ(j_lines(), c.line);
+    EXPECT_EQ(order(c.bank), c.order);
+    EXPECT_EQ(gc_interface_mode, MODE_NORMAL);
   }
 }
 
