@@ -7,6 +7,7 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -187,37 +188,58 @@ void do_fire(ClientApp& app) {
 
 // ---- Lists ------------------------------------------------------------------------
 
-// Replays the reordering of the view on the inventory and tells the server.
-// The line carries each item's net places, which a server applies part by
-// part, in turn. Where the moves of two items interleaved, that replay ends
-// in another order than the view's: the line then moves each item once,
+// The parts of the rearranging line that take one side (carried or
+// banked) of `before` to `after`, the order the view showed. The line
+// carries each item's net places, which a server applies part by part, in
+// turn. Where the moves of two items interleaved, that replay ends in
+// another order than the view's: the line then moves each item once,
 // straight to its place.
+std::vector<std::pair<Item, int>> rearranging_parts(const ItemList& before, const ItemList& after,
+                                                    bool banked) {
+  std::vector<std::pair<Item, int>> net;
+  for (const PickEntry& p : pick_list) {
+    const int step = p.flag != 0 ? 1 : -1;
+    auto n = std::find_if(net.begin(), net.end(), [&](const auto& m) { return m.first == p.item; });
+    if (n != net.end())
+      n->second += step;
+    else
+      net.emplace_back(p.item, step);
+  }
+  ItemList replayed;
+  replayed.copy_from(before);
+  for (const auto& m : net) replayed.move_places(m.first, m.second);
+  if (view_rows(replayed, banked) != view_rows(after, banked)) return straight_moves(before, after, banked);
+  return net;
+}
+
+// Replays the reordering of the view on the inventory and tells the server.
 void replay_rearrangement(int list_id) {
-  const bool banked = list_id == 1;
   ItemList before;
   before.copy_from(items);
-  std::vector<std::pair<Item, int>> net;
   for (const PickEntry& p : pick_list) {
     if (p.flag != 0)
       items.move_up(p.item);
     else
       items.move_down(p.item);
-    int step = p.flag != 0 ? 1 : -1;
-    bool found = false;
-    for (auto& n : net)
-      if (n.first == p.item) {
-        n.second += step;
-        found = true;
-      }
-    if (!found) net.emplace_back(p.item, step);
   }
+  send_rearrangement(list_id, rearranging_parts(before, items, list_id == 1));
   pick_list.clear();
-  ItemList replayed;
-  replayed.copy_from(before);
-  for (const auto& m : net) replayed.move_places(m.first, m.second);
-  if (view_rows(replayed, banked) != view_rows(items, banked))
-    net = straight_moves(before, items, banked);
-  send_rearrangement(list_id, net);
+}
+
+// A stock the server opened for rearranging is not the inventory: the view
+// moved its rows, and the server, which opened it, takes the line for it.
+void send_stock_rearrangement() {
+  // The stock as the server sent it: the view's steps undone, the last first.
+  ItemList before;
+  before.copy_from(temp_list);
+  for (auto p = pick_list.rbegin(); p != pick_list.rend(); ++p) {
+    if (p->flag != 0)
+      before.move_down(p->item);
+    else
+      before.move_up(p->item);
+  }
+  send_rearrangement(0, rearranging_parts(before, temp_list, false));
+  pick_list.clear();
 }
 
 void do_view_list(ClientApp& app, int mode) {
@@ -226,7 +248,7 @@ void do_view_list(ClientApp& app, int mode) {
   if (r.code != -1) return;
   // ESC is the inventory view's only way out, so it keeps the player's moves
   // as closing the bank view does; only a view left unchanged is cancelled.
-  const bool cancelled = mode == MODE_VIEW_INV && (pick_list.empty() || app.session.list_partner >= 0);
+  const bool cancelled = mode == MODE_VIEW_INV && pick_list.empty();
   d.print_msg(cancelled ? "Cancelled!" : "Done!");
   // Leaving the mode keeps the moves (modal::end_rearrangement).
   to_normal();
@@ -365,10 +387,14 @@ bool edit_number(std::string& text, int ascii, int scancode, bool allow_minus) {
 
 
 void end_rearrangement(ClientApp& app, int mode, bool send) {
-  // A stock the server opened for rearranging (it has a partner) is not the
-  // inventory: its moves are not replayed on the inventory.
-  if (!send || (mode == MODE_VIEW_INV && app.session.list_partner >= 0)) pick_list.clear();
-  if (!pick_list.empty()) replay_rearrangement(mode == MODE_VIEW_INV ? 0 : 1);
+  if (!send) pick_list.clear();
+  if (pick_list.empty()) return;
+  // A stock the server opened for rearranging has a partner; the player's
+  // own views have none.
+  if (mode == MODE_VIEW_INV && app.session.list_partner >= 0)
+    send_stock_rearrangement();
+  else
+    replay_rearrangement(mode == MODE_VIEW_INV ? 0 : 1);
 }
 
 }  // namespace modal

@@ -57,9 +57,10 @@ bool is_slot_key(const ClientApp& app);
 // the key was one of them.
 bool edit_number(std::string& text, int ascii, int scancode, bool allow_minus);
 
-// Ends a view of the inventory (MODE_VIEW_INV) or bank (MODE_VIEW_BANK)
-// however it is left: its moves are replayed on the pack and sent, or, when
-// `send` is false (the connection is gone), forgotten.
+// Ends a view of the inventory (MODE_VIEW_INV) or bank (MODE_VIEW_BANK), or
+// of a stock the server opened for rearranging, however it is left: its
+// moves are sent (those of the pack's views also replayed on the pack), or,
+// when `send` is false (the connection is gone), forgotten.
 void end_rearrangement(ClientApp& app, int mode, bool send);
 
 // Ends the level-up choice (MODE_LEVEL_UP) however it is left: one not

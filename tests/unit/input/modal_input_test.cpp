@@ -156,8 +156,8 @@ TEST_F(ModalTest, InventoryViewSendsTheNetMoves) {
 // replays them on the inventory and sends them as a "J" line with the list's
 // id, which a server applying its parts in turn ends in the view's order
 // (the market's rows, whose lines the development server's tests apply).
-// An unchanged view, and a stock the server opened for rearranging, send
-// nothing.
+// A stock the server opened for rearranging sends its own line, which
+// leaves the inventory as it was. An unchanged view sends nothing.
 TEST_F(ModalTest, ViewsKeepThePlayersMoves) {
   using rearranging::FIRST_PACK;
   keymap.load();
@@ -203,7 +203,11 @@ TEST_F(ModalTest, ViewsKeepThePlayersMoves) {
       {"bank view, a move", true, false, "D", "J\t1\t" + staff + "@-1:", "Done!", swapped},
       // Staff -2, bow -1 would end coat, bow, staff in the vault too.
       {"bank view, interleaved", true, false, "DuDuD", "J\t1\t" + staff + "@-1:", "Done!", swapped},
-      {"a chest to rearrange", false, true, "DuDuD", "", "Cancelled!", same},
+      // The chest's staff, bow and coat: staff -2, bow -1 would end coat, bow, staff.
+      {"a chest to rearrange, interleaved", false, true, "DuDuD", "J\t0\t18a@-1:", "Done!", same},
+      {"a chest to rearrange, one after the other", false, true, "DDuuD", "J\t0\t18a@-2:182@-1:", "Done!",
+       same},
+      {"a chest to rearrange, no move", false, true, "", "", "Cancelled!", same},
       // The view shows the staff once, the first of its rows, and moves that
       // one; staff -2, bow -1 would end coat, bow, staff.
       {"two rows of one item", false, false, "DuDuD", "J\t0\t18a@-1:", "Done!", split_swapped,
