@@ -20,6 +20,16 @@ await() {
   first "$@"
 }
 
+# A refused option: status 2, for a script that started the server, and the
+# refusal on standard error and in the log named on the line, which a script
+# may keep alone.
+refusal='--port "29115abc" is not a whole number from 0 to 65535'
+"$build/devserver" --port 29115abc --dir "$dir/refused-data" --log "$dir/refused.log" 2> "$dir/refused.err"
+rc=$?
+[ "$rc" = 2 ] || fail "a refused --port ended with status $rc, not 2"
+grep -qF -- "devserver: $refusal" "$dir/refused.err" || fail "the refusal is not on standard error: $(cat "$dir/refused.err")"
+grep -qxF -- "$refusal" "$dir/refused.log" || fail "the refusal is not in the log: $(cat "$dir/refused.log")"
+
 (trap '' HUP; exec "$build/devserver" --port 0 --dir "$dir/nohup-data" --log "$dir/nohup.log" --timeout 60 \
   > /dev/null 2>&1) &
 pid=$!

@@ -36,6 +36,17 @@ constexpr int POLL_SLEEP_US = 2000;
 // The most lines of a client handled at the stop: a client that keeps
 // sending cannot hold the server up.
 constexpr int STOP_DRAIN_LINES = 256;
+// A refusal to start (an option, or what it names): on standard error, where
+// the one who started us reads it, and in the log named on the line, which a
+// script may keep alone.
+int refuse_start(const std::string& log_file, const std::string& why, const char* hint) {
+  std::fprintf(stderr, "devserver: %s%s\n", why.c_str(), hint);
+  if (FILE* log = log_file.empty() ? nullptr : std::fopen(log_file.c_str(), "a")) {
+    std::fprintf(log, "%s\n", why.c_str());
+    std::fclose(log);
+  }
+  return 2;
+}
 
 void usage() {
   std::printf(
@@ -95,16 +106,8 @@ int main(int argc, char** argv) {
     }
   DevOptions opt;
   const std::string refused = dev_parse_options(argc, argv, opt);
-  if (!refused.empty()) {
-    std::fprintf(stderr, "devserver: %s; devserver --help lists the options\n", refused.c_str());
-    // Also into a log named on the line: a script that started us may keep
-    // only that.
-    if (FILE* log = opt.log_file.empty() ? nullptr : std::fopen(opt.log_file.c_str(), "a")) {
-      std::fprintf(log, "%s\n", refused.c_str());
-      std::fclose(log);
-    }
-    return 2;
-  }
+  if (!refused.empty())
+    return refuse_start(opt.log_file, refused, "; devserver --help lists the options");
   // Paths given on the command line are taken from where we were started.
   auto absolute = [](std::string& p) {
     if (!p.empty()) p = std::filesystem::absolute(p).string();
@@ -117,10 +120,7 @@ int main(int argc, char** argv) {
   std::vector<ScenarioStep> scenario;
   if (!opt.scenario_file.empty()) {
     std::string err = load_scenario(opt.scenario_file, scenario);
-    if (!err.empty()) {
-      dev_log("scenario: %s", err.c_str());
-      return 2;
-    }
+    if (!err.empty()) return refuse_start(opt.log_file, "scenario: " + err, "");
   }
   // The server derives a character's figures from the rules; the client
   // takes them from the "H" record.
@@ -128,19 +128,11 @@ int main(int argc, char** argv) {
   dev_apply_rules();
   std::error_code ec;
   std::filesystem::create_directories(opt.data_dir, ec);
-  if (chdir(opt.data_dir.c_str()) != 0) {
-    dev_log("cannot use %s", opt.data_dir.c_str());
-    return 2;
-  }
-  if (dev_load_world_tables(opt.world_dir) != 0) {
-    dev_log("cannot read the world's tables in %s/dat", opt.world_dir.c_str());
-    return 2;
-  }
+  if (chdir(opt.data_dir.c_str()) != 0) return refuse_start(opt.log_file, "cannot use " + opt.data_dir, "");
+  if (dev_load_world_tables(opt.world_dir) != 0)
+    return refuse_start(opt.log_file, "cannot read the world's tables in " + opt.world_dir + "/dat", "");
   DevStore store;
-  if (store.open() != 0) {
-    dev_log("cannot write the accounts in %s", opt.data_dir.c_str());
-    return 2;
-  }
+  if (store.open() != 0) return refuse_start(opt.log_file, "cannot write the accounts in " + opt.data_dir, "");
   dev_copy_world_levels(opt.world_dir);
   dev_make_sample_level();
 
