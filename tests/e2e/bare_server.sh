@@ -35,6 +35,15 @@ grep -qxF -- "$refusal" "$dir/refused.log" || fail "the refusal is not in the lo
 pid=$!
 pids+=("$pid")
 [ -n "$(await "$pid" "$dir/nohup.log" 'listening on ')" ] || fail "the server under nohup did not start"
+# A second server on the characters of one that runs is refused: status 2,
+# the first named on standard error and in the second's log.
+in_use="$dir/nohup-data is in use by another development server (process $pid); stop that one first"
+"$build/devserver" --port 0 --dir "$dir/nohup-data" --log "$dir/second.log" --timeout 60 \
+  > /dev/null 2> "$dir/second.err"
+rc=$?
+[ "$rc" = 2 ] || fail "a second server on one data folder ended with status $rc, not 2"
+grep -qxF -- "devserver: $in_use" "$dir/second.err" || fail "the second server said '$(cat "$dir/second.err")'"
+grep -qxF -- "$in_use" "$dir/second.log" || fail "the second server's log holds '$(cat "$dir/second.log")'"
 # Both pending at once: the lower number, SIGHUP, comes first.
 kill -HUP "$pid"
 kill -TERM "$pid"

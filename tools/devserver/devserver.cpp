@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(opt.data_dir, ec);
   if (chdir(opt.data_dir.c_str()) != 0) return refuse_start(opt.log_file, "cannot use " + opt.data_dir, "");
+  const std::string in_use = dev_lock_folder(opt.data_dir);
+  if (!in_use.empty()) return refuse_start(opt.log_file, in_use, "");
   if (dev_load_world_tables(opt.world_dir) != 0)
     return refuse_start(opt.log_file, "cannot read the world's tables in " + opt.world_dir + "/dat", "");
   DevStore store;
