@@ -4,12 +4,27 @@
 # With no DISPLAY the client runs on a private X server (Xvfb) for
 # ZIB_RUN_SECONDS, leaves a screenshot in BUILD/run-screenshot.png and is then
 # asked to quit; with a DISPLAY it runs until it is closed (or Ctrl-C).
+# However the run ends (the client closed, Ctrl-C, Ctrl-\, a closed terminal,
+# a SIGTERM), the client says goodbye first (an open list's picks, its last
+# step, "q"), and the server stores the character after that.
 set -uo pipefail
 build=$(cd "${1:-build}" && pwd)
 game="$build/game"
 port=${ZIB_RUN_PORT:-28889}   # 0: any free port
 headless_seconds=${ZIB_RUN_SECONDS:-8}
 log="$build/devserver.log"
+
+# The signals that end a run reach the client too, which quits by its own
+# signal path: the script waits for it, and ends the rest once it has ended.
+# Before the client starts they end the run at once.
+client_running=
+end_run() {
+  [ -n "$client_running" ] || exit $((128 + $1))
+}
+for sig in HUP INT QUIT TERM; do
+  # shellcheck disable=SC2064
+  trap "end_run $(kill -l "$sig")" "$sig"
+done
 
 if [ ! -x "$game/zib" ] || [ ! -x "$build/devserver" ]; then
   echo "run: $game/zib or $build/devserver is missing; build first."
@@ -49,16 +64,37 @@ fi
 # The server appends to its log, so each run starts a fresh one: what is
 # judged below must come from this run alone (the last one is kept as .old).
 mv -f "$log" "$log.old" 2>/dev/null
-"$build/devserver" --market --port "$port" --dir "$build/devserver-data" \
-  --log "$log" > /dev/null 2>&1 &
+# The server sits in a session of its own, out of the reach of the
+# terminal's signals, which would stop it while the client still says
+# goodbye; it is stopped once the client has ended, and when this script is
+# gone however it went (--pdeathsig).
+setsid setpriv --pdeathsig TERM "$build/devserver" --market --port "$port" --dir "$build/devserver-data" \
+  --log "$log" < /dev/null > /dev/null 2>&1 &
 server_pid=$!
-client_pid=
 stop() {
-  [ -n "$client_pid" ] && kill -INT "$client_pid" 2>/dev/null
   kill "$server_pid" 2>/dev/null
   wait "$server_pid" 2>/dev/null
 }
 trap stop EXIT
+
+# A closed terminal hangs up on the leader of its session alone. A shell
+# there hangs up on its jobs in turn, but make, leading the session itself
+# (`tmux new 'make run'`, `xterm -e make run`), only waits for us. So while
+# the client runs, a terminal of the run is looked at each second, and once
+# it has gone the run's process group is hung up on, as by a shell.
+watcher=
+watch_terminal() {
+  { : < /dev/tty; } 2>/dev/null || return 0
+  (trap '' INT QUIT
+   exec {pause}<> <(:)
+   while { : < /dev/tty; } 2>/dev/null; do read -r -t 1 -u "$pause" _; done
+   kill -HUP 0) &
+  watcher=$!
+}
+unwatch_terminal() {
+  [ -n "$watcher" ] && kill "$watcher" 2>/dev/null && wait "$watcher" 2>/dev/null
+  watcher=
+}
 
 listening=
 for _ in $(seq 50); do
@@ -102,14 +138,17 @@ if [ -z "${DISPLAY:-}" ]; then
   # signal path; this subshell ignores them and ends the X server once the
   # client is gone. The X server sits in a session of its own, out of the
   # reach of the terminal's signals: it takes SIGHUP as a call to reset,
-  # which would cut the client off its display while it says goodbye.
+  # which would cut the client off its display while it says goodbye. It
+  # ends with this subshell however that ends (--pdeathsig).
+  client_running=1
+  watch_terminal
   (trap '' HUP INT QUIT TERM
    xdir=$(mktemp -d /tmp/zib-run-x.XXXXXX)
    xpid=
    trap '[ -n "$xpid" ] && kill "$xpid" 2>/dev/null' EXIT
    mkfifo "$xdir/display"
-   setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3> "$xdir/display" \
-     > "$xdir/xvfb.log" 2>&1 < /dev/null &
+   setsid setpriv --pdeathsig TERM Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 \
+     3> "$xdir/display" > "$xdir/xvfb.log" 2>&1 < /dev/null &
    xpid=$!
    # The X server writes its display's number once it takes connections, or
    # ends without a word.
@@ -135,12 +174,13 @@ if [ -z "${DISPLAY:-}" ]; then
    fi
    wait "$pid")
   rc=$?
+  client_running=
+  unwatch_terminal
   if [ -f "$shot" ]; then
     echo "run: screenshot of the last frame: $shot"
   else
     echo "run: no screenshot was taken"
   fi
-  client_pid=
   if grep -q "^ready\[[0-9]*\]: " "$log"; then
     echo "run: the client logged in and reached play; it quit with status $rc"
   else
@@ -148,7 +188,11 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 1
   fi
 else
+  client_running=1
+  watch_terminal
   (cd "$game" && exec ./zib -s)
   rc=$?
+  client_running=
+  unwatch_terminal
   echo "run: the client ended with status $rc"
 fi
