@@ -54,6 +54,8 @@ line=$(tail -1 "$dir/nohup.log")
 # A client that logs in and then never stops sending cannot hold the stop,
 # and so the save: at SIGTERM the server takes at most 256 more lines of
 # it (after its log's "signal 15:" line), then writes the session back.
+# The signal comes from the process that started the server, which stops
+# it alone: the server waits for no client to quit.
 # The client is bash on /dev/tcp with the client's encoder: the key's four
 # digits 0, so that the key is the phrase as it stands, the three free
 # digits of the header counting, for a header seen in the last five frames
@@ -119,6 +121,8 @@ wait "$pid"
 n=$(taken)
 [ "$n" -le "$drain_max" ] || fail "at SIGTERM the server took $n lines of the flooding client, past $drain_max"
 [ "$(tail -1 "$log")" = "stopping (signal 15)" ] || fail "the flooded server ended with '$(tail -1 "$log")'"
+grep -qx 'signal 15: taking what the clients sent' "$log" ||
+  fail "stopped alone, the server waited for its clients: $(grep '^signal 15' "$log")"
 grep -q '^close\[0\]: server stopping$' "$log" || fail "the flooding client's session was not closed at the stop"
 stored=$(sed -n 's/^X=//p; s/^Y=//p' "$dir/flood-data/chars/Demo.plr" | paste -sd' ')
 [ "$stored" = "7 6" ] || fail "the flooding client's character was stored at '$stored', not where it stood (7 6)"

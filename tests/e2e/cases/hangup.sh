@@ -129,3 +129,21 @@ for row in "HUP 5 8" "QUIT 5 9" "HUP 5 10 unread" "HUP 5 9 list" "INT 5 9 list" 
   group=
   started=
 done
+
+# A server and its client in one job without the script (`devserver & zib`
+# in a terminal that closes): the hangup reaches both at once, and the
+# server reads on until the client's "q", which follows the open list's
+# picks. The signal comes from outside their process group, as a terminal's.
+rm -f "$work/server.log"
+start_play --market
+walk_to 5 9 || fail "one job: could not walk to Hobb"
+buy_sling
+setsid kill -HUP -- "$server_pid" "$client_pid"
+wait "$client_pid"; client_pid=
+wait "$server_pid"; server_pid=
+grep -q "^signal 1: taking what the clients send until they quit" "$work/server.log" ||
+  fail "one job: the server did not wait for its client: $(grep '^signal ' "$work/server.log")"
+grep -q '^recv\[0\]: q$' "$work/server.log" || fail "one job: the server stopped before the client's q"
+grep -q "^trade\[0\]: $sling 1 160 " "$work/server.log" || fail "one job: the sling never reached Hobb"
+[ "$(stored_count $sling "$work/srv")" = 1 ] || fail "one job: the stored pack has no sling"
+echo "one job: SIGHUP: the server waited for q, the sling stored"
