@@ -10,7 +10,11 @@
 set -uo pipefail
 build=$(cd "${1:-build}" && pwd)
 game="$build/game"
+data="$build/devserver-data"
 port=${ZIB_RUN_PORT:-28889}   # 0: any free port
+# A decimal number, leading zeros and all, as the server reads it (printf and
+# $(( )) would take 029116 for octal).
+[[ "$port" =~ ^0*([0-9]+)$ ]] && port=${BASH_REMATCH[1]}
 headless_seconds=${ZIB_RUN_SECONDS:-8}
 log="$build/devserver.log"
 
@@ -31,21 +35,31 @@ if [ ! -x "$game/zib" ] || [ ! -x "$build/devserver" ]; then
   exit 1
 fi
 
-# A port another program listens on (another `make run` most often) is
-# named before anything is touched: that server's log and data stay as
-# they are. /proc/net/tcp* give each socket's address and port in hex, and
-# state 0A for a listener; one on 127.0.0.1, on all addresses or on ::
-# holds the port for the server's 127.0.0.1.
+# The characters in $data belong to one run at a time: two servers on them
+# would each overwrite what the other saved. This script holds run.lock
+# while it runs, and a server holds devserver.lock (one started by hand
+# too); either held, nothing is touched, the other run's log included.
+mkdir -p "$data" && exec {run_lock}>> "$data/run.lock" || exit 1
+if ! flock -n "$run_lock" || ! flock -n "$data/devserver.lock" true; then
+  echo "run: another \`make run\` (or a development server) is using $data; nothing was touched."
+  echo "run: stop that one first, then start this one again."
+  exit 1
+fi
+
+# A port another program listens on (a `make run` of another tree, say) is
+# named before anything is touched. /proc/net/tcp* give each socket's
+# address and port in hex, and state 0A for a listener; one on 127.0.0.1,
+# on all addresses or on :: holds the port for the server's 127.0.0.1.
 port_taken() {
-  awk -v p="$(printf '%04X' "$1")" '
+  awk -v p="$(printf '%04X' "$((10#$1))")" '
     $4 == "0A" {
       split($2, a, ":")
       if (a[2] == p && (a[1] == "0100007F" || a[1] ~ /^0+$/)) t = 1
     }
     END { exit !t }' /proc/net/tcp /proc/net/tcp6 2>/dev/null
 }
-if [[ "$port" =~ ^[0-9]+$ ]] && [ "$port" != 0 ] && port_taken "$port"; then
-  echo "run: port $port is taken, by another \`make run\` perhaps; $log is left as it is."
+if [[ "$port" =~ ^[0-9]{1,5}$ ]] && [ "$port" != 0 ] && port_taken "$port"; then
+  echo "run: port $port is taken, by a \`make run\` of another tree perhaps; $log is left as it is."
   echo "run: stop that one, or set ZIB_RUN_PORT to another port (0: any free one)."
   exit 1
 fi
@@ -67,9 +81,10 @@ mv -f "$log" "$log.old" 2>/dev/null
 # The server sits in a session of its own, out of the reach of the
 # terminal's signals, which would stop it while the client still says
 # goodbye; it is stopped once the client has ended, and when this script is
-# gone however it went (--pdeathsig).
-setsid setpriv --pdeathsig TERM "$build/devserver" --market --port "$port" --dir "$build/devserver-data" \
-  --log "$log" < /dev/null > /dev/null 2>&1 &
+# gone however it went (--pdeathsig). What it says goes to its log, but for
+# a refusal to start (a bad ZIB_RUN_PORT), which reaches the terminal.
+setsid setpriv --pdeathsig TERM "$build/devserver" --market --port "$port" --dir "$data" \
+  --log "$log" < /dev/null > /dev/null {run_lock}>&- &
 server_pid=$!
 stop() {
   kill "$server_pid" 2>/dev/null
@@ -88,7 +103,7 @@ watch_terminal() {
   (trap '' INT QUIT
    exec {pause}<> <(:)
    while { : < /dev/tty; } 2>/dev/null; do read -r -t 1 -u "$pause" _; done
-   kill -HUP 0) &
+   kill -HUP 0) {run_lock}>&- &
   watcher=$!
 }
 unwatch_terminal() {
@@ -107,7 +122,7 @@ if [ -z "$listening" ]; then
   if grep -q '^cannot listen on' "$log" 2>/dev/null; then
     echo "run: port $port is taken: the development server cannot listen on it; see $log"
   else
-    echo "run: the development server did not start; see $log"
+    echo "run: the development server did not start (its words, if any, are above); see $log"
   fi
   exit 1
 fi
@@ -172,7 +187,7 @@ if [ -z "${DISPLAY:-}" ]; then
        "PNG24:$shot" 2>/dev/null
      kill -INT "$pid" 2>/dev/null
    fi
-   wait "$pid")
+   wait "$pid") {run_lock}>&-
   rc=$?
   client_running=
   unwatch_terminal
@@ -190,7 +205,7 @@ if [ -z "${DISPLAY:-}" ]; then
 else
   client_running=1
   watch_terminal
-  (cd "$game" && exec ./zib -s)
+  (cd "$game" && exec ./zib -s) {run_lock}>&-
   rc=$?
   client_running=
   unwatch_terminal
