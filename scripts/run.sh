@@ -149,6 +149,23 @@ if [ -z "${DISPLAY:-}" ]; then
   shot="$build/run-screenshot.png"
   rm -f "$shot"
   echo "run: no DISPLAY: running the client on a private X server for ${headless_seconds}s"
+  # The screen holds the window the client opens, full screen or not: the
+  # size its settings keep (res_x, res_y: a number as strtol reads it, the
+  # last line of a key counting; 800x600 when unset, within the client's
+  # bounds of 800x600 to 7680x4320), and 1280x1024 at least.
+  read -r screen_w screen_h < <(awk '
+    function size(v, none, lo, hi) {
+      v = match(v, /^[ \t\n\v\f\r]*[-+]?[0-9]+/) ? substr(v, RSTART, RLENGTH) + 0 : 0
+      if (v == 0) v = none
+      return v < lo ? lo : v > hi ? hi : v
+    }
+    { sub(/^[ \t\n\r]+/, ""); sub(/[ \t\n\v\f\r]+$/, "") }
+    /^[;#]/ { next }
+    (i = index($0, "=")) > 0 { cfg[substr($0, 1, i - 1)] = substr($0, i + 1) }
+    END {
+      w = size(cfg["res_x"], 800, 800, 7680); h = size(cfg["res_y"], 600, 600, 4320)
+      print (w > 1280 ? w : 1280), (h > 1024 ? h : 1024)
+    }' "$cfg")
   # A closed terminal (SIGHUP), Ctrl-C or Ctrl-\ end the client by its own
   # signal path; this subshell ignores them and ends the X server once the
   # client is gone. The X server sits in a session of its own, out of the
@@ -162,7 +179,7 @@ if [ -z "${DISPLAY:-}" ]; then
    xpid=
    trap '[ -n "$xpid" ] && kill "$xpid" 2>/dev/null' EXIT
    mkfifo "$xdir/display"
-   setsid setpriv --pdeathsig TERM Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 \
+   setsid setpriv --pdeathsig TERM Xvfb -displayfd 3 -nolisten tcp -screen 0 "${screen_w}x${screen_h}x24" \
      3> "$xdir/display" > "$xdir/xvfb.log" 2>&1 < /dev/null &
    xpid=$!
    # The X server writes its display's number once it takes connections, or

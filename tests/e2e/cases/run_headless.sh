@@ -1,8 +1,9 @@
 # End-to-end case "run_headless", sourced by run_e2e.sh with the helpers of lib.sh.
 # `make run` with no display, for a player who chose the desktop's size
-# (F12, d: the game saves fullscreen=1 and that size). When the time given
-# is up the script leaves a picture of the client's window in play, whatever
-# windows the client keeps beside it.
+# (F12, d: the game saves fullscreen=1 and that size), 1280x1024 and then
+# 1920x1080. When the time given is up the script leaves a picture of the
+# client's window in play, the whole of it, whatever windows the client
+# keeps beside it.
 # A second `make run` of the same tree while the first plays, on any free
 # port or on the first's port written with a leading zero, finds the
 # characters in use, says to stop the other run, and neither touches the
@@ -40,7 +41,7 @@ log_kept() {
 # The servers of tree $1 running, by their path.
 servers_of() { pgrep -fc "^$1/devserver "; }
 
-for size in 1280x1024; do
+for size in 1280x1024 1920x1080; do
   sed -i '/^fullscreen=/d; /^res_x=/d; /^res_y=/d' "$work/game/client.cfg"
   printf 'fullscreen=1\nres_x=%s\nres_y=%s\n' "${size%x*}" "${size#*x}" >> "$work/game/client.cfg"
   rm -f "$work/devserver.log" "$work/devserver.log.old"
