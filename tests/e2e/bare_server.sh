@@ -20,11 +20,30 @@ await() {
   first "$@"
 }
 
+# A refused option: status 2, for a script that started the server, and the
+# refusal on standard error and in the log named on the line, which a script
+# may keep alone.
+refusal='--port "29115abc" is not a whole number from 0 to 65535'
+"$build/devserver" --port 29115abc --dir "$dir/refused-data" --log "$dir/refused.log" 2> "$dir/refused.err"
+rc=$?
+[ "$rc" = 2 ] || fail "a refused --port ended with status $rc, not 2"
+grep -qF -- "devserver: $refusal" "$dir/refused.err" || fail "the refusal is not on standard error: $(cat "$dir/refused.err")"
+grep -qxF -- "$refusal" "$dir/refused.log" || fail "the refusal is not in the log: $(cat "$dir/refused.log")"
+
 (trap '' HUP; exec "$build/devserver" --port 0 --dir "$dir/nohup-data" --log "$dir/nohup.log" --timeout 60 \
   > /dev/null 2>&1) &
 pid=$!
 pids+=("$pid")
 [ -n "$(await "$pid" "$dir/nohup.log" 'listening on ')" ] || fail "the server under nohup did not start"
+# A second server on the characters of one that runs is refused: status 2,
+# the first named on standard error and in the second's log.
+in_use="$dir/nohup-data is in use by another development server (process $pid); stop that one first"
+"$build/devserver" --port 0 --dir "$dir/nohup-data" --log "$dir/second.log" --timeout 60 \
+  > /dev/null 2> "$dir/second.err"
+rc=$?
+[ "$rc" = 2 ] || fail "a second server on one data folder ended with status $rc, not 2"
+grep -qxF -- "devserver: $in_use" "$dir/second.err" || fail "the second server said '$(cat "$dir/second.err")'"
+grep -qxF -- "$in_use" "$dir/second.log" || fail "the second server's log holds '$(cat "$dir/second.log")'"
 # Both pending at once: the lower number, SIGHUP, comes first.
 kill -HUP "$pid"
 kill -TERM "$pid"
@@ -35,6 +54,8 @@ line=$(tail -1 "$dir/nohup.log")
 # A client that logs in and then never stops sending cannot hold the stop,
 # and so the save: at SIGTERM the server takes at most 256 more lines of
 # it (after its log's "signal 15:" line), then writes the session back.
+# The signal comes from the process that started the server, which stops
+# it alone: the server waits for no client to quit.
 # The client is bash on /dev/tcp with the client's encoder: the key's four
 # digits 0, so that the key is the phrase as it stands, the three free
 # digits of the header counting, for a header seen in the last five frames
@@ -100,6 +121,8 @@ wait "$pid"
 n=$(taken)
 [ "$n" -le "$drain_max" ] || fail "at SIGTERM the server took $n lines of the flooding client, past $drain_max"
 [ "$(tail -1 "$log")" = "stopping (signal 15)" ] || fail "the flooded server ended with '$(tail -1 "$log")'"
+grep -qx 'signal 15: taking what the clients sent' "$log" ||
+  fail "stopped alone, the server waited for its clients: $(grep '^signal 15' "$log")"
 grep -q '^close\[0\]: server stopping$' "$log" || fail "the flooding client's session was not closed at the stop"
 stored=$(sed -n 's/^X=//p; s/^Y=//p' "$dir/flood-data/chars/Demo.plr" | paste -sd' ')
 [ "$stored" = "7 6" ] || fail "the flooding client's character was stored at '$stored', not where it stood (7 6)"

@@ -1,7 +1,14 @@
 #include "dev_store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "core/config_file.h"
@@ -13,6 +20,7 @@
 namespace {
 constexpr const char* ACCOUNTS_FILE = "accounts.cfg";
 constexpr const char* BANNED_SUFFIX = ":banned";
+constexpr const char* LOCK_FILE = "devserver.lock";
 
 std::string owner_file(const std::string& name) { return std::string(DEV_CHARS_DIR) + name + ".cfg"; }
 std::string chest_file(const Player& p) { return std::string(DEV_CHARS_DIR) + p.name + ".chest"; }
@@ -34,6 +42,29 @@ void make_player(const DevNewCharacter& n, Player& p) {
   if (p.mana != 0) p.mana = static_cast<int16_t>(p.get_mana_max());
 }
 }  // namespace
+
+std::string dev_lock_folder(const std::string& shown_dir) {
+  const int fd = ::open(LOCK_FILE, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return format_str("cannot lock %s: %s", shown_dir.c_str(), std::strerror(errno));
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    // The holder writes its process number once it has the lock.
+    char text[24] = {};
+    const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+    ::close(fd);
+    if (err != EWOULDBLOCK)
+      return format_str("cannot lock %s: %s", shown_dir.c_str(), std::strerror(err));
+    const long holder = n > 0 ? std::strtol(text, nullptr, 10) : 0;
+    return format_str("%s is in use by another development server%s; stop that one first",
+                      shown_dir.c_str(), holder > 0 ? format_str(" (process %ld)", holder).c_str() : "");
+  }
+  // Its process number, named to a server refused; the lock holds without it.
+  const std::string me = format_str("%ld\n", static_cast<long>(getpid()));
+  [[maybe_unused]] const bool named =
+      ftruncate(fd, 0) == 0 && pwrite(fd, me.data(), me.size(), 0) == static_cast<ssize_t>(me.size());
+  // The descriptor stays open, and the lock with it, until the process ends.
+  return "";
+}
 
 int DevStore::open() {
   std::error_code ec;

@@ -4,12 +4,19 @@
 // "chars/<name>.cfg" per character naming its account and number, the
 // character itself with its pack in its character file "chars/<name>.plr",
 // and the market's chest as that character left it in "chars/<name>.chest".
+// "devserver.lock" is locked by the one server that uses the directory.
 
 #include <string>
 
 #include "world/item_list.h"
 
 class Player;
+
+// Locks the directory (the current one, shown as `shown_dir`) for the life of
+// the process: two servers on the same characters would each overwrite what
+// the other saved. The lock goes with the process however it ends. "" when
+// taken; else why not, naming the process that holds it when it can.
+std::string dev_lock_folder(const std::string& shown_dir);
 
 constexpr const char* DEV_CHARS_DIR = "chars/";
 // Where a new character stands on the sample level.

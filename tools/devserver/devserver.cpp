@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "dev_options.h"
@@ -27,15 +29,68 @@ namespace {
 
 // The signal that stopped the server, the first if several came; 0 none.
 std::atomic<int> stop_signal{0};
-void on_signal(int sig) {
-  int none = 0;
-  stop_signal.compare_exchange_strong(none, sig);
+// The process that sent it; 0 when none did (the terminal's own signals).
+std::atomic<pid_t> stop_sender{0};
+void on_signal(int sig, siginfo_t* info, void*) {
+  // The stop signals wait for each other's handler: this one runs alone.
+  if (stop_signal.load() != 0) return;
+  stop_sender.store(info && info->si_code <= 0 ? info->si_pid : 0);
+  stop_signal.store(sig);
 }
 
 constexpr int POLL_SLEEP_US = 2000;
 // The most lines of a client handled at the stop: a client that keeps
 // sending cannot hold the server up.
 constexpr int STOP_DRAIN_LINES = 256;
+// How long the stop waits for clients that may be quitting with the server.
+constexpr int STOP_WAIT_MS = 2000;
+
+// Whether the stop signal may have reached the clients too, so that they are
+// saying goodbye now: their last words (a list's picks, a last step, "q")
+// follow the signal by a pass of theirs. That is so when the server shares
+// its process group with other processes (a job that started a client beside
+// it: a closed terminal, Ctrl-C or a kill to the job signals them all), and
+// the signal did not come from a process of that group (which stops the
+// server alone, as a script stops the server it started). A server alone in
+// its group (`make run` starts it in a session of its own, after its client
+// has ended; a server started by hand in a terminal) has no client quitting
+// with it, and saves at once. Which process is at the other end of a
+// connection the server does not look up: a group shared with other
+// processes is how a job with a client in it looks.
+bool clients_may_be_quitting() {
+  const pid_t me = getpid(), group = getpgrp(), sender = stop_sender.load();
+  if (sender > 0 && getpgid(sender) == group) return false;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos || std::atol(name.c_str()) == me)
+      continue;
+    // "PID (COMMAND) STATE PPID PGRP ...": the command may hold anything but
+    // the last ')'.
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream rest(stat.substr(end + 1));
+    std::string state;
+    long parent = 0, pgrp = 0;
+    if (rest >> state >> parent >> pgrp && pgrp == group) return true;
+  }
+  return false;
+}
+
+// A refusal to start (an option, or what it names): on standard error, where
+// the one who started us reads it, and in the log named on the line, which a
+// script may keep alone.
+int refuse_start(const std::string& log_file, const std::string& why, const char* hint) {
+  std::fprintf(stderr, "devserver: %s%s\n", why.c_str(), hint);
+  if (FILE* log = log_file.empty() ? nullptr : std::fopen(log_file.c_str(), "a")) {
+    std::fprintf(log, "%s\n", why.c_str());
+    std::fclose(log);
+  }
+  return 2;
+}
 
 void usage() {
   std::printf(
@@ -57,8 +112,8 @@ void usage() {
       "The server:\n"
       "  --port N          the port to listen on (default %d; 0 any free port)\n"
       "  --dir DIR         where accounts and characters are kept (default: devserver-data\n"
-      "                    in the current directory); the account demo/demo and its\n"
-      "                    character Demo are made when it holds none\n"
+      "                    in the current directory), by one server at a time; the account\n"
+      "                    demo/demo and its character Demo are made when it holds none\n"
       "  --log FILE        also write the log to FILE\n"
       "  --slots N         clients served at once (1-%d, default 4)\n"
       "  --timeout S       stop after S seconds (0, the default: run until stopped)\n"
@@ -95,16 +150,8 @@ int main(int argc, char** argv) {
     }
   DevOptions opt;
   const std::string refused = dev_parse_options(argc, argv, opt);
-  if (!refused.empty()) {
-    std::fprintf(stderr, "devserver: %s; devserver --help lists the options\n", refused.c_str());
-    // Also into a log named on the line: a script that started us may keep
-    // only that.
-    if (FILE* log = opt.log_file.empty() ? nullptr : std::fopen(opt.log_file.c_str(), "a")) {
-      std::fprintf(log, "%s\n", refused.c_str());
-      std::fclose(log);
-    }
-    return 2;
-  }
+  if (!refused.empty())
+    return refuse_start(opt.log_file, refused, "; devserver --help lists the options");
   // Paths given on the command line are taken from where we were started.
   auto absolute = [](std::string& p) {
     if (!p.empty()) p = std::filesystem::absolute(p).string();
@@ -117,10 +164,7 @@ int main(int argc, char** argv) {
   std::vector<ScenarioStep> scenario;
   if (!opt.scenario_file.empty()) {
     std::string err = load_scenario(opt.scenario_file, scenario);
-    if (!err.empty()) {
-      dev_log("scenario: %s", err.c_str());
-      return 2;
-    }
+    if (!err.empty()) return refuse_start(opt.log_file, "scenario: " + err, "");
   }
   // The server derives a character's figures from the rules; the client
   // takes them from the "H" record.
@@ -128,19 +172,13 @@ int main(int argc, char** argv) {
   dev_apply_rules();
   std::error_code ec;
   std::filesystem::create_directories(opt.data_dir, ec);
-  if (chdir(opt.data_dir.c_str()) != 0) {
-    dev_log("cannot use %s", opt.data_dir.c_str());
-    return 2;
-  }
-  if (dev_load_world_tables(opt.world_dir) != 0) {
-    dev_log("cannot read the world's tables in %s/dat", opt.world_dir.c_str());
-    return 2;
-  }
+  if (chdir(opt.data_dir.c_str()) != 0) return refuse_start(opt.log_file, "cannot use " + opt.data_dir, "");
+  const std::string in_use = dev_lock_folder(opt.data_dir);
+  if (!in_use.empty()) return refuse_start(opt.log_file, in_use, "");
+  if (dev_load_world_tables(opt.world_dir) != 0)
+    return refuse_start(opt.log_file, "cannot read the world's tables in " + opt.world_dir + "/dat", "");
   DevStore store;
-  if (store.open() != 0) {
-    dev_log("cannot write the accounts in %s", opt.data_dir.c_str());
-    return 2;
-  }
+  if (store.open() != 0) return refuse_start(opt.log_file, "cannot write the accounts in " + opt.data_dir, "");
   dev_copy_world_levels(opt.world_dir);
   dev_make_sample_level();
 
@@ -152,7 +190,8 @@ int main(int argc, char** argv) {
   // is the one logged.
   constexpr int STOP_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
   struct sigaction sa {};
-  sa.sa_handler = on_signal;
+  sa.sa_sigaction = on_signal;
+  sa.sa_flags = SA_SIGINFO;
   sigemptyset(&sa.sa_mask);
   for (int sig : STOP_SIGNALS) sigaddset(&sa.sa_mask, sig);
   for (int sig : STOP_SIGNALS) {
@@ -215,17 +254,33 @@ int main(int argc, char** argv) {
     usleep(POLL_SLEEP_US);
   }
   // Characters still in play are written back, with what their clients sent
-  // before the stop: a last step, or the "q" of a client that was told to
-  // quit at the same moment (a closed terminal tells both), is theirs.
-  // The log marks where that begins: what follows is bounded.
-  if (stop_signal != 0) dev_log("signal %d: taking what the clients sent", stop_signal.load());
-  for (int i = 0; i < opt.slots; ++i) {
-    auto& s = sessions[static_cast<size_t>(i)];
-    if (!s) continue;
-    for (int n = 0; n < STOP_DRAIN_LINES && take_line(sock, *s, i); ++n) {
+  // before the stop. Clients that may be quitting with the server are read
+  // on until their "q" or the end of their connection, for STOP_WAIT_MS at
+  // most; otherwise only what has come is taken. Either way a client gives
+  // STOP_DRAIN_LINES at most. The log marks where that begins.
+  const bool waiting = stop_signal != 0 && clients_may_be_quitting();
+  if (waiting)
+    dev_log("signal %d: taking what the clients send until they quit (%d ms at most)",
+            stop_signal.load(), STOP_WAIT_MS);
+  else if (stop_signal != 0)
+    dev_log("signal %d: taking what the clients sent", stop_signal.load());
+  const long long wait_end = dev_now_ms() + (waiting ? STOP_WAIT_MS : 0);
+  std::vector<int> taken(sessions.size(), 0);
+  for (;;) {
+    bool unheard = false;
+    for (int i = 0; i < opt.slots; ++i) {
+      auto& s = sessions[static_cast<size_t>(i)];
+      if (!s) continue;
+      int& n = taken[static_cast<size_t>(i)];
+      while (n < STOP_DRAIN_LINES && take_line(sock, *s, i)) ++n;
+      if (s->closed()) s.reset();
+      else unheard = unheard || n < STOP_DRAIN_LINES;
     }
-    s->close("server stopping");
+    if (!unheard || dev_now_ms() >= wait_end) break;
+    usleep(POLL_SLEEP_US);
   }
+  for (auto& s : sessions)
+    if (s) s->close("server stopping");
   if (stop_signal != 0) dev_log("stopping (signal %d)", stop_signal.load());
   else dev_log("stopping");
   return failed ? 1 : 0;

@@ -305,7 +305,9 @@ said "Level up complete."
 shot "$shots" unpaged4
 n=$(( $(keys_taken) + 1 )); xdotool key Prior; wait_keys "$n" || fail "PGUP was not taken"
 eventually shows paged4 msg_box "$(msg_box unpaged4)" "!=" || fail "PGUP did not page the box back"
-launch_server "$work/server.5.log" --once --market
+# It keeps its characters in a folder of its own, for two servers never
+# share one: session 5 asks nothing of what the others stored.
+launch_server "$work/server.5.log" --once --market --dir "$work/srv5"
 next_pid=$new_server_pid
 echo "Test server:127.0.0.1:$new_server_port" > "$work/game/dat/serverlist.txt"
 xdotool key F12; send_keys q

@@ -242,6 +242,8 @@ for row in TERM HUP QUIT "TERM unread" "TERM closed 1" "TERM closed 2" "TERM clo
   grep -q '^account=demo$' "$work/game/client.cfg" || fail "in play: $what: client.cfg not saved"
   ls "$work/game"/cmaps/Demo.*.mm > /dev/null 2>&1 || fail "in play: $what: no minimap cache"
   echo "in play: $what: status 0, q sent"
+  # The server ends with its last client; the next one takes its data folder.
+  wait "$server_pid"; server_pid=
 done
 
 # The game-over screen draws while it waits: the signal must not abort it.
@@ -257,6 +259,7 @@ for sig in TERM QUIT; do
   [ "$client_rc" = 0 ] || fail "game over: SIG$sig: exit status $client_rc, wanted 0"
   logged '^recv\[0\]: q$'
   echo "game over: SIG$sig: status 0"
+  wait "$server_pid"; server_pid=
 done
 
 # The display goes while the client plays (the X server ends with the
