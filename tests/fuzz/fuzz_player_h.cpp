@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.parse_h_record(line, size % 2 == 0, &x, &y);
   (void)p.mk_h_record(true);
   // The client's rules take the stats from this record.
-  (void)(p.get_str() + p.get_dex() + p.get_intel() + p.get_carry_str() + p.get_sight() +
-         p.get_delay(false, 0.0f) + p.get_weapon_delay() + p.get_draw_code());
+  fuzz_player_figures(p);
   return 0;
 }

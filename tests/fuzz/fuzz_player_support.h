@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "world/player.h"
 
 inline void fuzz_write_file(const std::string& path, const char* text) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -43,4 +44,20 @@ inline void fuzz_player_setup() {
   fuzz_write_file("dat/buffs.txt", "1\tStone\t60\t7\t10\n5\tVenom\t20\t9\t-3\n");
   sc.load();
   buffs.load();
+}
+
+// Asks the client's rules for every figure they derive from the records. Each
+// figure is taken on its own: a server may send any value, and their sum is
+// no figure of the game.
+inline void fuzz_player_figures(Player& p) {
+  volatile int sink = 0;
+  sink = p.get_str();
+  sink = p.get_dex();
+  sink = p.get_intel();
+  sink = p.get_carry_str();
+  sink = p.get_sight();
+  sink = p.get_delay(false, 0.0f);
+  sink = p.get_weapon_delay();
+  sink = p.get_draw_code();
+  (void)sink;
 }
