@@ -12,11 +12,12 @@ start_play --market
 # Presses the fire key until the server has had $1 shots from this client.
 shots() { grep -c '^recv\[0\]: a r ' "$work/server.log"; }
 shoots() { press_until "[ \$(shots) -ge $1 ]" send_keys f || fail "no shot $1"; }
-# Whether the client has taken the server's last refresh, which answers a
-# step and chooses the target among those then in reach.
-refreshed() {
+# Whether the client has taken the last line the server sent that starts
+# with $1: a refresh ("R "), which answers a step and chooses the target
+# among those then in reach, or a figure's step ("o ").
+taken() {
   local r
-  r=$(grep -a '^send\[0\]: R ' "$work/server.log" | tail -1)
+  r=$(grep -a "^send\[0\]: $1" "$work/server.log" | tail -1)
   [ -n "$r" ] && grep -aqF "process_pkt : [${r#send\[0\]: }]" "$trace"
 }
 # Whether the server logged that the sums of the client's pack differ from its own.
@@ -35,14 +36,20 @@ logged "^equipment\[0\]: 185 "
 send_keys '\033'; said "Search cancelled."; send_keys '\033'; said "Done!"
 
 # East of the farmhouse door the goblin is the only one in reach of a shot.
-walk_to 5 17 && walk_to 12 17 || fail "could not walk east of the goblin"
+# The goblin stops on its round at 9 19 or 10 19 for a player on row 17 two
+# columns away at most; at 11 17 both are that near, so once it holds it
+# holds for good, and a shot finds it where the client last saw it step.
+walk_to 5 17 && walk_to 11 17 || fail "could not walk east of the goblin"
 wait_for "^goblin\[0\]: holds at" "$work/server.log" || fail "the goblin did not stop"
-until_ok refreshed || fail "the client did not take the refresh of its last step"
+until_ok taken 'R ' || fail "the client did not take the refresh of its last step"
+until_ok taken 'o ' || fail "the client did not take the goblin's last step"
 shoots 1
 said "Attack with reed sling: hit Goblin!"
 shoots 2
 [ "$(grep -c '^recv\[0\]: a r [0-9]* [0-9]* 1 150 [0-9]* 0 00000185 000001a1$' "$work/server.log")" = 2 ] ||
   fail "not two shots at the goblin"
+[ "$(grep -c '^goblin\[0\]: holds at' "$work/server.log")" = 1 ] ||
+  fail "the goblin walked on between the shots: $(grep '^goblin\[0\]: holds at' "$work/server.log" | tr '\n' ' ')"
 # Talked to, the kiln hears the client's sums of its pack.
 walk_to 5 17 && walk_to 5 15 || fail "could not walk to the kiln"
 until_shown "Talk ... which direction?" send_keys t; xdotool key Right
